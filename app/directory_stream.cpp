@@ -1,0 +1,42 @@
+#include "app/directory_stream.h"
+
+namespace app {
+namespace {
+
+constexpr int carriage_return = 0x0D;
+constexpr int end_of_text = 0x1A;
+
+}  // namespace
+
+int DirectoryStream::read_byte() {
+    while (!at_end_) {
+        const int byte = std::fgetc(file_);
+        if (byte == EOF || (text_mode_ && byte == end_of_text)) {
+            at_end_ = true;
+            break;
+        }
+        if (text_mode_ && byte == carriage_return) continue;
+        return byte;
+    }
+    return -1;
+}
+
+bool DirectoryStream::read_line(char* buffer, int limit) {
+    int stored = 0;
+    while (stored < limit - 1) {
+        const int byte = read_byte();
+        if (byte < 0) break;
+        buffer[stored++] = static_cast<char>(byte);
+        if (byte == '\n') break;
+    }
+    if (stored == 0) return false;
+    buffer[stored] = '\0';
+    return true;
+}
+
+void DirectoryStream::seek(long offset) {
+    std::fseek(file_, offset, SEEK_SET);
+    at_end_ = false;
+}
+
+}  // namespace app

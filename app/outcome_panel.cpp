@@ -1,0 +1,75 @@
+#include "app/outcome_panel.h"
+
+#include "console/glyphs.h"
+
+namespace app {
+namespace {
+
+constexpr int panel_column = 29;
+constexpr int digits_per_row = 13;
+constexpr int first_digit_row = 12;
+constexpr int digit_rows = 6;
+
+constexpr auto top_border = console::box_rule<25>('\xDA', '\xC4', '\xBF');
+constexpr auto middle_rule = console::box_rule<25>('\xC3', '\xC4', '\xB4');
+constexpr auto bottom_border = console::box_rule<25>('\xC0', '\xC4', '\xD9');
+
+void draw_row(console::Console& console, int row, const char* text) {
+    console.move_to(panel_column, row);
+    console.write_text("%s", text);
+}
+
+void draw_done_panel(console::Console& console, const char* name, const LockBoard& board) {
+    draw_row(console, 9, top_border.data());
+    console.move_to(panel_column, 10);
+    console.write_text(GLYPH_VERTICAL "   \"");
+    console.write_text("%s", name);
+    console.write_text("\" DECRYPT DONE   " GLYPH_VERTICAL);
+    draw_row(console, 11, middle_rule.data());
+    for (int line = 0; line < digit_rows; ++line) {
+        console.move_to(panel_column, first_digit_row + line);
+        console.write_text(GLYPH_VERTICAL "      ");
+        for (int i = 0; i < digits_per_row; ++i)
+            console.write_text(
+                "%c", board.result_digits[static_cast<std::size_t>(line * digits_per_row + i)]);
+        console.write_text("      " GLYPH_VERTICAL);
+    }
+    draw_row(console, 18, bottom_border.data());
+}
+
+void draw_halted_panel(console::Console& console) {
+    draw_row(console, 12, top_border.data());
+    draw_row(console, 13, GLYPH_VERTICAL "    DECRYPTION HALTED    " GLYPH_VERTICAL);
+    draw_row(console, 14, bottom_border.data());
+}
+
+}  // namespace
+
+Outcome outcome_of(const LockBoard& board) {
+    return board.complete() ? Outcome::complete : Outcome::halted;
+}
+
+void show_outcome_panel(console::Console& console, const RunSettings& settings,
+                        const TargetLookup& lookup, const LockBoard& board) {
+    console.set_text_colour(settings.panel_colour);
+    if (outcome_of(board) == Outcome::complete) {
+        const char* name = lookup.found ? lookup.matched_code.data() : settings.target_code.data();
+        draw_done_panel(console, name, board);
+    } else {
+        draw_halted_panel(console);
+    }
+}
+
+void await_closing_keys(console::Console& console, Outcome outcome) {
+    if (console.read_key() == 0) return;
+    if (outcome == Outcome::halted && console.read_key() == 0) return;
+    restore_screen(console);
+}
+
+void restore_screen(console::Console& console) {
+    console.set_cursor_shape(console::CursorShape::normal);
+    console.set_text_colour(7);
+    console.clear_screen();
+}
+
+}  // namespace app

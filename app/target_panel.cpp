@@ -1,0 +1,49 @@
+#include "app/target_panel.h"
+
+#include "console/glyphs.h"
+
+namespace app {
+namespace {
+
+constexpr int panel_column = 24;
+constexpr int top_row = 10;
+constexpr int bottom_row = 15;
+constexpr auto top_border = console::box_rule<35>('\xDA', '\xC4', '\xBF');
+constexpr auto bottom_border = console::box_rule<35>('\xC0', '\xC4', '\xD9');
+
+void draw_unknown_target_rows(console::Console& console, const char* code) {
+    const auto byte = [code](int i) { return static_cast<unsigned char>(code[i]); };
+    console.move_to(panel_column, 11);
+    console.write_text(GLYPH_VERTICAL "              %c %c %c %c              " GLYPH_VERTICAL,
+                       byte(0), byte(1), byte(2), byte(3));
+    console.move_to(panel_column, 12);
+    console.write_text(GLYPH_VERTICAL "                                   " GLYPH_VERTICAL);
+    console.move_to(panel_column, 13);
+    console.write_text(GLYPH_VERTICAL "       UNKNOWN TARGET SYSTEM       " GLYPH_VERTICAL);
+    console.move_to(panel_column, 14);
+    console.write_text(GLYPH_VERTICAL "      SYSTEM LOCATION UNKNOWN      " GLYPH_VERTICAL);
+}
+
+}  // namespace
+
+void draw_info_row(console::Console& console, int row, const char* text) {
+    console.move_to(panel_column, row);
+    console.write_text(GLYPH_VERTICAL "%s" GLYPH_VERTICAL, text);
+}
+
+TargetLookup show_target_panel(console::Console& console, DirectoryStream& stream, int count,
+                               const char* target_code) {
+    console.move_to(panel_column, top_row);
+    console.write_text("%s", top_border.data());
+
+    const TargetLookup lookup =
+        find_target(stream, count, target_code,
+                    [&console](int row, const char* text) { draw_info_row(console, row, text); });
+    if (!lookup.found) draw_unknown_target_rows(console, target_code);
+
+    console.move_to(panel_column, bottom_row);
+    console.write_text("%s", bottom_border.data());
+    return lookup;
+}
+
+}  // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/directory_stream.h"
+#include "app/target_directory.h"
+#include "console/console.h"
+
+namespace app {
+
+// Draws the 37-column target panel at column 24, rows 10 to 15, in the current
+// colour: the info lines of every matching record as they are read, or the code
+// and the unknown-target rows. Nothing beneath the panel is cleared.
+TargetLookup show_target_panel(console::Console& console, DirectoryStream& stream, int count,
+                               const char* target_code);
+
+// One content row: "│", the text exactly as read, "│", from column 24.
+void draw_info_row(console::Console& console, int row, const char* text);
+
+}  // namespace app

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "console/cell.h"
+#include "console/screen_model.h"
+#include "console/terminal.h"
+
+#if defined(__GNUC__)
+#define CONSOLE_PRINTF_FORMAT(format_index, first_argument) \
+    __attribute__((format(printf, format_index, first_argument)))
+#else
+#define CONSOLE_PRINTF_FORMAT(format_index, first_argument)
+#endif
+
+namespace console {
+
+// The text console of a run: cells with a current attribute, a cursor, formatted
+// writing with the console's wrap and scroll rules, and a keyboard with the key
+// table's semantics. Everything the program shows or reads goes through these
+// eight operations.
+class Console {
+public:
+    explicit Console(Terminal& terminal);
+
+    void clear_screen();
+    void move_to(int column, int row);
+    void set_text_colour(int colour);
+    // printf-style: data must never be passed as the format.
+    int write_text(const char* format, ...) CONSOLE_PRINTF_FORMAT(2, 3);
+    void set_cursor_shape(CursorShape shape);
+    int key_waiting();
+    int read_key();
+    void pause_seconds(int seconds);
+
+    // Inspection, for tools and tests.
+    const ScreenModel& screen() const { return screen_; }
+    std::uint8_t attribute() const { return attribute_; }
+    std::optional<Position> cursor() const { return cursor_; }
+    int pending_code() const { return pending_code_; }
+    bool has_screen() const { return screen_.width() > 0 && screen_.height() > 0; }
+
+    // Writes bytes at the cursor exactly as write_text does after formatting.
+    void write_bytes(std::string_view bytes);
+
+private:
+    void write_placed(std::string_view bytes, Position start);
+
+    Terminal& terminal_;
+    ScreenModel screen_;
+    std::uint8_t attribute_;
+    std::optional<Position> cursor_;
+    int pending_code_ = -1;
+};
+
+}  // namespace console

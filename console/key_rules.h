@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+
+#include "console/key_event.h"
+#include "console/key_table.h"
+
+namespace console {
+
+// The value a key press selects from its row: Alt first, then Ctrl, then Shift;
+// a letter without modifiers gives the character its event carries (as a signed
+// byte); any other key its no-modifier value.
+int choose_key_value(const KeyTableRow& row, const KeyEvent& event);
+
+// What a blocking key read makes of one event: nothing (the event is skipped), or
+// either a character (the signed byte) or a table value, possibly extended.
+std::optional<int> read_value_of(const KeyEvent& event);
+
+// Whether the waiting-key test counts an event that is still unread.
+bool counts_as_waiting_key(const KeyEvent& event);
+
+constexpr bool is_extended_value(int value) { return value >= 0 && (value & extended_flag) != 0; }
+constexpr int extended_code(int value) { return value & 0xFF; }
+
+}  // namespace console

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/terminal.h"
+
+namespace console {
+
+// A terminal that lives in memory: a fixed size, scripted key events, and a record
+// of what the console asked of it that a screen cannot show (beeps, cursor shape,
+// raw-input spans, pauses). The cells themselves are the console's screen model.
+class MemoryTerminal : public Terminal {
+public:
+    explicit MemoryTerminal(ScreenInfo info = {80, 25, 0x07}) : info_(info) {}
+
+    // Key events become readable in the order they are queued.
+    void queue_event(const KeyEvent& event) { events_.push_back(event); }
+    void queue_events(const std::vector<KeyEvent>& events);
+    // An event that arrives later: it stays out of sight for `polls` looks at the
+    // pending events, or until a blocking read has nothing else to take.
+    void queue_event_after_polls(const KeyEvent& event, int polls);
+    // Makes the next raw-input switch (entering or leaving) fail once.
+    void fail_next_enter_raw_input() { fail_enter_ = true; }
+    void fail_next_leave_raw_input() { fail_leave_ = true; }
+
+    int beeps() const { return beeps_; }
+    CursorShape cursor_shape() const { return cursor_shape_; }
+    bool in_raw_input() const { return raw_; }
+    int slept_milliseconds() const { return slept_; }
+    const std::string& unplaced_text() const { return unplaced_text_; }
+    std::size_t unread_events() const { return events_.size() + later_.size(); }
+    int polls() const { return polls_; }
+
+    ScreenInfo screen_info() const override { return info_; }
+    void set_cursor_position(Position) override {}
+    void set_cursor_shape(CursorShape shape) override { cursor_shape_ = shape; }
+    void put_cells(Position, std::span<const Cell>) override {}
+    void fill_screen(Cell) override {}
+    void scroll_up(std::uint8_t) override {}
+    void write_at_unknown_cursor(std::string_view bytes, std::uint8_t) override {
+        unplaced_text_.append(bytes);
+    }
+    void beep() override { ++beeps_; }
+    bool enter_raw_input() override;
+    bool leave_raw_input() override;
+    // An empty script reads as a failure rather than a hang, so a test that
+    // forgets a key ends instead of waiting forever.
+    bool read_event(KeyEvent& event) override;
+    std::span<const KeyEvent> pending_events() override;
+    void sleep_milliseconds(int milliseconds) override { slept_ += milliseconds; }
+
+private:
+    ScreenInfo info_;
+    struct LaterEvent {
+        KeyEvent event;
+        int polls_left;
+    };
+    void deliver_due_events();
+
+    std::deque<KeyEvent> events_;
+    std::deque<LaterEvent> later_;
+    int polls_ = 0;
+    std::vector<KeyEvent> peek_view_;
+    CursorShape cursor_shape_ = CursorShape::normal;
+    std::string unplaced_text_;
+    int beeps_ = 0;
+    int slept_ = 0;
+    bool raw_ = false;
+    bool fail_enter_ = false;
+    bool fail_leave_ = false;
+};
+
+}  // namespace console

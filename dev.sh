@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# One entry point for people and CI:
+#   ./dev.sh run [ARGS...]   install what is missing, build, run decrypt on the sample directory
+#   ./dev.sh test            install what is missing, build, run every test (plain and sanitized)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+          libncurses-dev libvterm-dev faketime)
+
+install_missing() {
+    local missing=() package
+    for package in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local apt=(apt-get)
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+            apt=(sudo apt-get)
+        else
+            echo "These Debian packages are missing; install them and run again:" >&2
+            echo "  sudo apt-get install -y ${missing[*]}" >&2
+            exit 1
+        fi
+    fi
+    echo "Installing: ${missing[*]}"
+    DEBIAN_FRONTEND=noninteractive "${apt[@]}" update -qq
+    DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq "${missing[@]}" >/dev/null
+}
+
+build() {  # build DIR [cmake options...]
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$dir"
+}
+
+run_tests() {  # run_tests DIR
+    ctest --test-dir "$1" --output-on-failure --timeout 300 -j "$(nproc)"
+}
+
+command=${1:-}
+[ $# -gt 0 ] && shift
+case "$command" in
+    run)
+        install_missing
+        build build
+        cd build/sample
+        if [ $# -eq 0 ]; then set -- 10 11 14 500 ORCA; fi
+        exec ../decrypt "$@"
+        ;;
+    test)
+        install_missing
+        build build
+        run_tests build
+        build build-sanitize -DDECRYPT_SANITIZE=ON
+        run_tests build-sanitize
+        ;;
+    *)
+        sed -n '2,4s/^# \{0,1\}//p' "$0" >&2
+        exit 2
+        ;;
+esac

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
+#include "console/memory_terminal.h"
+#include "console_test_support.h"
+
+namespace {
+
+using console::Position;
+
+struct WriteCase {
+    const char* name;
+    Position start;
+    std::string bytes;
+    Position cursor_after;
+    std::vector<std::pair<Position, char>> cells;  // expected glyphs afterwards
+    int beeps = 0;
+};
+
+// Every case starts on a cleared 80x25 screen with an "M" at (1, 2), so a scroll
+// shows as the marker moving to row 1.
+class WriteText : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(WriteText, PlacesBytesAndMovesTheCursor) {
+    const WriteCase& c = GetParam();
+    console::MemoryTerminal terminal;
+    console::Console console(terminal);
+    console.clear_screen();
+    console.move_to(1, 2);
+    console.write_text("M");
+    console.move_to(c.start.column, c.start.row);
+
+    console.write_bytes(c.bytes);
+
+    EXPECT_EQ(console.cursor(), c.cursor_after);
+    for (const auto& [position, glyph] : c.cells)
+        EXPECT_EQ(console.screen().cell(position).glyph, static_cast<std::uint8_t>(glyph))
+            << "at (" << position.column << ", " << position.row << ")";
+    EXPECT_EQ(terminal.beeps(), c.beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteText,
+    testing::Values(
+        WriteCase{"LastColumnWrapsToTheNextRow", {80, 10}, "x", {1, 11}, {{{80, 10}, 'x'}, {{1, 2}, 'M'}}},
+        WriteCase{"BottomRightCellScrollsAtOnce", {80, 25}, "x", {1, 25},
+                  {{{80, 24}, 'x'}, {{80, 25}, ' '}, {{1, 1}, 'M'}, {{1, 2}, ' '}}},
+        WriteCase{"CarriageReturnLineFeedOnTheLastRowScrolls", {5, 25}, "\r\n", {1, 25}, {{{1, 1}, 'M'}}},
+        WriteCase{"LineFeedOnTheLastRowScrolls", {5, 25}, "\n", {5, 25}, {{{1, 1}, 'M'}}},
+        WriteCase{"LineFeedAloneKeepsTheColumn", {5, 10}, "\n", {5, 11}, {{{1, 2}, 'M'}}},
+        WriteCase{"CarriageReturnGoesToColumnOne", {5, 10}, "ab\rc", {2, 10}, {{{1, 10}, 'c'}, {{6, 10}, 'b'}}},
+        WriteCase{"BackspaceAtColumnOneDoesNothing", {1, 10}, "\b", {1, 10}, {{{1, 9}, ' '}}},
+        WriteCase{"BackspaceMovesLeftWithoutErasing", {5, 10}, "ab\b", {6, 10}, {{{6, 10}, 'b'}}},
+        WriteCase{"BackspaceThenOverwrite", {5, 10}, "ab\bc", {7, 10}, {{{5, 10}, 'a'}, {{6, 10}, 'c'}}},
+        WriteCase{"BellWritesNoCellAndKeepsTheCursor", {5, 10}, "\a", {5, 10}, {{{5, 10}, ' '}}, 1},
+        WriteCase{"OtherControlBytesAreGlyphs", {5, 10}, std::string("\x01\x1b\x00\x7f", 4), {9, 10},
+                  {{{5, 10}, '\x01'}, {{6, 10}, '\x1b'}, {{7, 10}, '\0'}, {{8, 10}, '\x7f'}}},
+        WriteCase{"LongTextWrapsRowByRow", {1, 5}, std::string(100, 'z'), {21, 6},
+                  {{{80, 5}, 'z'}, {{20, 6}, 'z'}, {{21, 6}, ' '}}},
+        WriteCase{"HighBytesAreGlyphs", {10, 3}, "\xDA\xC4\xBF", {13, 3},
+                  {{{10, 3}, '\xDA'}, {{11, 3}, '\xC4'}, {{12, 3}, '\xBF'}}}),
+    [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+TEST(WriteText, ScrolledInRowTakesTheCurrentAttribute) {
+    console::MemoryTerminal terminal;
+    console::Console console(terminal);
+    console.clear_screen();
+    console.set_text_colour(4);
+    console.move_to(1, 25);
+    console.write_text("\n");
+    EXPECT_EQ(console.screen().cell({1, 25}), (console::Cell{' ', 0x04}));
+    EXPECT_EQ(console.screen().cell({1, 24}), (console::Cell{' ', 0x07}));
+}
+
+TEST(WriteText, FormatsLikePrintfAndReturnsTheByteCount) {
+    console::MemoryTerminal terminal;
+    console::Console console(terminal);
+    console.clear_screen();
+    EXPECT_EQ(console.write_text("%s|%c|%d", "ab", 'x', -12), 8);
+    EXPECT_EQ(console_test::row_text(console, 1).substr(0, 8), "ab|x|-12");
+    // A %c of 0 still produces one byte, which lands as a cell.
+    EXPECT_EQ(console.write_text("%c", 0), 1);
+    EXPECT_EQ(console.cursor(), (Position{10, 1}));
+}
+
+TEST(WriteText, LongFormattedTextIsWrittenWhole) {
+    console::MemoryTerminal terminal;
+    console::Console console(terminal);
+    console.clear_screen();
+    const std::string long_text(1000, 'q');
+    EXPECT_EQ(console.write_text("%s", long_text.c_str()), 1000);
+    EXPECT_EQ(console.cursor(), (Position{41, 13}));
+}
+
+TEST(MoveTo, IgnoresPositionsOutsideTheScreen) {
+    console::MemoryTerminal terminal;
+    console::Console console(terminal);
+    console.clear_screen();
+    console.move_to(7, 7);
+    for (const Position outside : {Position{0, 5}, Position{81, 5}, Position{5, 26}, Position{5, 0},
+                                   Position{-3, -3}}) {
+        console.move_to(outside.column, outside.row);
+        EXPECT_EQ(console.cursor(), (Position{7, 7}));
+    }
+    console.write_text("%c", 'k');
+    EXPECT_EQ(console.screen().cell({7, 7}).glyph, 'k');
+}
+
+// Records how the console hands cells to its terminal.
+class RunRecordingTerminal : public console::MemoryTerminal {
+public:
+    void put_cells(Position start, std::span<const console::Cell> cells) override {
+        runs.emplace_back(start, cells.size());
+    }
+    std::vector<std::pair<Position, std::size_t>> runs;
+};
+
+TEST(WriteText, SendsOrdinaryBytesAsOneRunPerRow) {
+    RunRecordingTerminal terminal;
+    console::Console console(terminal);
+    console.clear_screen();
+    console.move_to(71, 3);
+    console.write_bytes("0123456789ABCDEFGHIJ\r\nxy\az");
+    const std::vector<std::pair<Position, std::size_t>> expected{
+        {{71, 3}, 10}, {{1, 4}, 10}, {{1, 5}, 2}, {{3, 5}, 1}};
+    EXPECT_EQ(terminal.runs, expected);
+}
+
+TEST(WriteText, TextBeforeAnyPlacementGoesToTheUnknownCursor) {
+    console::MemoryTerminal terminal;
+    console::Console console(terminal);
+    console.write_text("ERROR: Incorrect parameters.\r\n");
+    EXPECT_EQ(terminal.unplaced_text(), "ERROR: Incorrect parameters.\r\n");
+    EXPECT_FALSE(console.cursor().has_value());
+}
+
+TEST(NoConsole, OutputHasNoEffectAndReadsFail) {
+    console::MemoryTerminal terminal({0, 0, 0});
+    console::Console console(terminal);
+    console.set_text_colour(12);
+    console.clear_screen();
+    console.move_to(1, 1);
+    console.write_text("text\a");
+    EXPECT_EQ(console.attribute(), 0x0C);
+    EXPECT_EQ(terminal.beeps(), 0);
+    EXPECT_TRUE(terminal.unplaced_text().empty());
+    EXPECT_EQ(console.read_key(), -1);
+    EXPECT_EQ(console.key_waiting(), 1);
+}
+
+}  // namespace
