@@ -22,14 +22,21 @@ int DirectoryStream::read_byte() {
 }
 
 bool DirectoryStream::read_line(char* buffer, int limit) {
+    if (limit < 1) return false;
     int stored = 0;
+    bool met_end = false;
     while (stored < limit - 1) {
         const int byte = read_byte();
-        if (byte < 0) break;
+        if (byte < 0) {
+            met_end = true;
+            break;
+        }
         buffer[stored++] = static_cast<char>(byte);
         if (byte == '\n') break;
     }
-    if (stored == 0) return false;
+    // Meeting the end before the first byte leaves the buffer exactly as it was,
+    // terminator included: callers rely on seeing the previous text again.
+    if (met_end && stored == 0) return false;
     buffer[stored] = '\0';
     return true;
 }

@@ -1,7 +1,5 @@
 #include "app/target_directory.h"
 
-#include <cstring>
-
 namespace app {
 namespace {
 
@@ -36,7 +34,7 @@ TargetLookup find_target(DirectoryStream& stream, int count, const char* target_
                 show_info_line(TargetRecord::first_info_row + i, line.data());
             }
             lookup.found = true;
-            std::strncpy(lookup.matched_code.data(), code.data(), TargetRecord::code_length);
+            lookup.matched_code = code;
         }
         --remaining;
         stream.seek(TargetDirectory::record_offset(count - remaining));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <array>
-#include <functional>
+#include <memory>
 
 #include "app/directory_stream.h"
 
@@ -37,7 +37,23 @@ struct TargetLookup {
     std::array<char, TargetRecord::code_length + 1> matched_code{};
 };
 
-using ShowInfoLine = std::function<void(int row, const char* text)>;
+// A borrowed callback for each info line read: it refers to a callable that outlives
+// the call and never allocates, so the lookup stays free of heap use.
+class ShowInfoLine {
+  public:
+    template <typename Callable>
+    ShowInfoLine(const Callable& callable)  // NOLINT: implicit, so lambdas pass directly
+        : callable_(std::addressof(callable)),
+          call_([](const void* target, int row, const char* text) {
+              (*static_cast<const Callable*>(target))(row, text);
+          }) {}
+
+    void operator()(int row, const char* text) const { call_(callable_, row, text); }
+
+  private:
+    const void* callable_;
+    void (*call_)(const void* callable, int row, const char* text);
+};
 
 // Equal when both codes reach their terminator together and every byte before it
 // agrees once ASCII a..z are folded to A..Z; no other byte folds.
