@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "support/temp_directory.h"
+
+namespace app_test {
+
+constexpr std::size_t record_size = 145;
+constexpr std::size_t info_line_size = 35;
+
+enum class Padding {
+    blanks,  // how a directory writer fills short text
+    nuls,    // text that ends early but still fills its field
+    none,    // the bytes exactly as given: the fields after a short line shift
+};
+
+using InfoLines = std::array<std::string_view, 4>;
+
+inline std::string padded(std::string_view text, Padding padding) {
+    std::string field(text);
+    if (padding != Padding::none && field.size() < info_line_size)
+        field.resize(info_line_size, padding == Padding::blanks ? ' ' : '\0');
+    return field;
+}
+
+// A directory record: the code as given, four info lines (padded to 35 bytes unless
+// told not to) and the byte that is never read.
+inline std::string record(std::string_view code, const InfoLines& lines,
+                          Padding padding = Padding::blanks, char unread_byte = '~') {
+    std::string bytes(code);
+    for (std::string_view line : lines)
+        bytes += padded(line, padding);
+    bytes += unread_byte;
+    return bytes;
+}
+
+// A whole directory file: the count byte, then the records back to back.
+inline std::string directory(unsigned char count, std::initializer_list<std::string> records) {
+    std::string bytes(1, static_cast<char>(count));
+    for (const std::string& one : records)
+        bytes += one;
+    return bytes;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Writes the bytes to a private file and opens it for reading in binary mode, as the
+// program opens its directory.
+inline OpenFile open_bytes(const test_support::TempDirectory& directory, std::string_view bytes) {
+    return OpenFile(std::fopen(directory.write_file("hosts.dat", bytes).c_str(), "rb"));
+}
+
+}  // namespace app_test
