@@ -1,0 +1,401 @@
+#include "app/decryption_rain.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/outcome_panel.h"
+#include "app/run_settings.h"
+#include "console/console.h"
+#include "console/memory_terminal.h"
+#include "rain_replay.h"
+#include "runtime/random_source.h"
+#include "screen_text.h"
+
+namespace {
+
+using rain_test::RainReplay;
+
+constexpr std::uint32_t default_seed = 1577836800;
+// Light grey on blue: the blue background survives every colour change, so a black
+// block is told apart from a cleared cell.
+constexpr std::uint8_t starting_attribute = 0x17;
+constexpr int rain_colour = 2;
+constexpr int lock_colour = 14;
+constexpr std::uint8_t rain_attribute = 0x12;
+constexpr std::uint8_t lock_attribute = 0x1E;
+constexpr std::uint8_t block_attribute = 0x10;
+constexpr console::Cell cleared_cell{' ', rain_attribute};
+constexpr std::uint8_t full_block = 0xDB;
+
+const screen_text::Legend legend{
+    {rain_attribute, '.'}, {lock_attribute, 'L'}, {block_attribute, 'B'}};
+
+console::KeyEvent letter_key() {
+    return console::KeyEvent{true, 'K', 0, 'k'};
+}
+console::KeyEvent f1_key() {
+    return console::KeyEvent{true, 0x70, 0, 0};
+}
+
+// One rain on a console of its own, which starts as the run leaves it: cleared in
+// the rain colour, cursor hidden.
+struct RainRun {
+    explicit RainRun(std::int32_t lock_chance, std::uint32_t seed = default_seed) {
+        settings.rain_colour = rain_colour;
+        settings.panel_colour = 15;
+        settings.lock_colour = lock_colour;
+        settings.lock_chance = lock_chance;
+        console.set_text_colour(rain_colour);
+        console.set_cursor_shape(console::CursorShape::hidden);
+        console.clear_screen();
+        random.seed_random(seed);
+    }
+
+    // Until the rain ends by itself.
+    void play() { app::run_rain(console, settings, board, random); }
+    // A key arrives while step number `steps` runs, so that step is the last.
+    void play_steps(int steps) {
+        terminal.queue_event_after_polls(letter_key(), steps);
+        play();
+    }
+
+    console::MemoryTerminal terminal{{80, 25, starting_attribute}};
+    console::Console console{terminal};
+    runtime::RandomSource random;
+    app::RunSettings settings;
+    app::LockBoard board;
+};
+
+// The screen a replay of `steps` says the rain leaves: each printed digit in its
+// cell, and for each lock the digit on row 2 and the column blocked from row 4 to 25.
+console::ScreenModel replayed_screen(const RainReplay& replay) {
+    console::ScreenModel screen(80, 25);
+    screen.fill(cleared_cell);
+    const auto put = [&screen](int column, int row, std::uint8_t glyph, std::uint8_t attribute) {
+        const console::Cell cell{glyph, attribute};
+        screen.put_cells({column, row}, std::span<const console::Cell>(&cell, 1));
+    };
+    for (const rain_test::ReplayedStep& step : replay.history()) {
+        const auto digit = static_cast<std::uint8_t>(step.digit);
+        if (step.printed) put(step.column, step.row, digit, rain_attribute);
+        if (!step.locked) continue;
+        put(step.column, 2, digit, lock_attribute);
+        for (int row = 4; row <= 25; ++row)
+            put(step.column, row, full_block, block_attribute);
+    }
+    return screen;
+}
+
+void expect_untouched_outside_the_field(const console::ScreenModel& screen) {
+    for (int column = 1; column <= 80; ++column) {
+        EXPECT_EQ(screen.cell({column, 1}), cleared_cell) << "row 1, column " << column;
+        EXPECT_EQ(screen.cell({column, 3}), cleared_cell) << "row 3, column " << column;
+    }
+    for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(screen.cell({1, row}), cleared_cell) << "column 1, row " << row;
+        EXPECT_EQ(screen.cell({80, row}), cleared_cell) << "column 80, row " << row;
+    }
+}
+
+std::string chance_name(const testing::TestParamInfo<std::int32_t>& info) {
+    const std::string digits = std::to_string(static_cast<std::int64_t>(info.param));
+    return info.param < 0 ? "minus_" + digits.substr(1) : digits;
+}
+
+// --- A key already waiting ---
+
+struct WaitingKeyCase {
+    const char* name;
+    bool extended_code_pending;  // left by the read that dismissed the target panel
+};
+
+void PrintTo(const WaitingKeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KeyWaitingBeforeTheRain : public testing::TestWithParam<WaitingKeyCase> {};
+
+TEST_P(KeyWaitingBeforeTheRain, EndsItBeforeTheFirstStep) {
+    RainRun run(1);
+    if (GetParam().extended_code_pending) {
+        run.terminal.queue_event(f1_key());
+        ASSERT_EQ(run.console.read_key(), 0);
+    } else {
+        run.terminal.queue_event(letter_key());
+    }
+    run.play();
+
+    EXPECT_EQ(run.board.printed_count, 0);
+    EXPECT_EQ(run.board.locked_count, 0);
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column)
+            ASSERT_EQ(run.console.screen().cell({column, row}), cleared_cell);
+    EXPECT_EQ(run.console.cursor(), (console::Position{1, 1}));
+    EXPECT_EQ(rain_test::next_draws(run.random, 4), RainReplay(default_seed, 1).next_draws(4))
+        << "no draw was taken";
+    EXPECT_EQ(run.console.key_waiting(), 1) << "the key is left for the closing read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyWaitingBeforeTheRain,
+                         testing::Values(WaitingKeyCase{"LetterPressedDuringThePause", false},
+                                         WaitingKeyCase{"ExtendedCodeLeftPending", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Warm-up ---
+
+TEST(RainWarmUp, TheLastWarmUpDigitNeverLocksEvenWithAZeroTestValue) {
+    // With a lock chance of 1 every test value is 0; no column is locked yet, so
+    // every step prints.
+    RainRun run(1);
+    run.play_steps(2857);
+    EXPECT_EQ(run.board.printed_count, 2857);
+    EXPECT_EQ(run.board.locked_count, 0);
+    for (int column = 1; column <= 80; ++column)
+        ASSERT_EQ(run.console.screen().cell({column, 2}), cleared_cell);
+}
+
+TEST(RainWarmUp, TheNextDigitLocksItsColumnOnAZeroTestValue) {
+    RainRun run(1);
+    run.play_steps(2858);
+    RainReplay replay(default_seed, 1);
+    replay.run_steps(2858);
+    const rain_test::ReplayedStep& step = replay.step_number(2858);
+
+    EXPECT_EQ(run.board.printed_count, 2858);
+    EXPECT_EQ(run.board.locked_count, 1);
+    EXPECT_TRUE(run.board.column_locked[static_cast<std::size_t>(step.column)]);
+    EXPECT_EQ(run.console.screen().cell({step.column, 2}),
+              (console::Cell{static_cast<std::uint8_t>(step.digit), lock_attribute}));
+}
+
+// The first lock falls on exactly the step the replay names, whatever the chance.
+class FirstLock : public testing::TestWithParam<std::int32_t> {};
+
+TEST_P(FirstLock, HappensAtTheReplayedStep) {
+    RainReplay replay(default_seed, GetParam());
+    replay.run_until_locked(1);
+    const int locking_step = replay.steps();
+    const int column = replay.step_number(locking_step).column;
+
+    RainRun before(GetParam());
+    before.play_steps(locking_step - 1);
+    EXPECT_EQ(before.board.locked_count, 0);
+
+    RainRun at(GetParam());
+    at.play_steps(locking_step);
+    EXPECT_EQ(at.board.locked_count, 1);
+    EXPECT_EQ(at.board.printed_count, replay.printed());
+    EXPECT_TRUE(at.board.column_locked[static_cast<std::size_t>(column)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chances, FirstLock, testing::Values(1, 2, 3, -3, 7, 100, 32768),
+                         chance_name);
+
+// --- Whole rains ---
+
+TEST(Rain, WithChanceOneEndsAfterTheWarmUpAndOneDigitPerColumn) {
+    RainRun run(1);
+    run.play();
+    RainReplay replay(default_seed, 1);
+    replay.run_until_complete();
+
+    EXPECT_EQ(run.board.printed_count, 2857 + 78);
+    EXPECT_EQ(run.board.locked_count, 78);
+    EXPECT_FALSE(run.board.column_locked[0]);
+    EXPECT_FALSE(run.board.column_locked[1]);
+    for (int column = 2; column <= 79; ++column)
+        EXPECT_TRUE(run.board.column_locked[static_cast<std::size_t>(column)]) << column;
+    EXPECT_EQ(run.terminal.polls(), replay.steps() + 1) << "one look before every step";
+    EXPECT_EQ(rain_test::next_draws(run.random, 8), replay.next_draws(8))
+        << "four draws per step, printed or not";
+    EXPECT_EQ(run.console.attribute(), rain_attribute);
+}
+
+TEST(Rain, CompleteBoardShowsTheDigitsOnRowTwoAndBlocksBelow) {
+    RainRun run(2);
+    run.play();
+    RainReplay replay(default_seed, 2);
+    replay.run_until_complete();
+
+    std::string digits;
+    for (int column = 2; column <= 79; ++column)
+        digits += replay.digit_of(column);
+    const std::string blank = screen_text::repeat(" ", 80);
+    const std::string blocks = " " + screen_text::repeat("█", 78) + " ";
+    std::vector<std::string> expected_rows{blank, " " + digits + " ", blank};
+    expected_rows.insert(expected_rows.end(), 22, blocks);
+    const std::string plain = screen_text::repeat(".", 80);
+    std::vector<std::string> expected_attributes{plain, "." + std::string(78, 'L') + ".", plain};
+    expected_attributes.insert(expected_attributes.end(), 22, "." + std::string(78, 'B') + ".");
+
+    EXPECT_EQ(screen_text::rows_of(run.console.screen()), expected_rows);
+    EXPECT_EQ(screen_text::attributes_of(run.console.screen(), legend), expected_attributes);
+    EXPECT_EQ(std::string(run.board.result_digits.begin(), run.board.result_digits.end()), digits);
+}
+
+TEST(Rain, ScreenDuringTheRainMatchesAReplayOfTheDraws) {
+    RainReplay replay(default_seed, 3);
+    replay.run_until_locked(20);
+    replay.run_steps(500);  // and digits falling on the other columns afterwards
+    RainRun run(3);
+    run.play_steps(replay.steps());
+
+    const console::ScreenModel expected = replayed_screen(replay);
+    EXPECT_EQ(screen_text::rows_of(run.console.screen()), screen_text::rows_of(expected));
+    EXPECT_EQ(screen_text::attributes_of(run.console.screen(), legend),
+              screen_text::attributes_of(expected, legend));
+    EXPECT_EQ(run.board.printed_count, replay.printed());
+    EXPECT_EQ(run.board.locked_count, replay.locked_count());
+    expect_untouched_outside_the_field(run.console.screen());
+}
+
+TEST(Rain, NothingIsWrittenOnRowsOneAndThreeNorInColumnsOneAndEighty) {
+    RainRun run(1);
+    run.play();
+    expect_untouched_outside_the_field(run.console.screen());
+}
+
+TEST(Rain, ResultDigitIsTheRowTwoDigitAndTheDigitOfTheLockingStep) {
+    RainRun run(5);
+    run.play();
+    RainReplay replay(default_seed, 5);
+    replay.run_until_complete();
+    for (const rain_test::ReplayedStep& step : replay.history()) {
+        if (!step.locked) continue;
+        const auto index = static_cast<std::size_t>(step.column - 2);
+        EXPECT_EQ(run.board.result_digits[index], step.digit) << "column " << step.column;
+        EXPECT_EQ(run.console.screen().cell({step.column, 2}).glyph,
+                  static_cast<std::uint8_t>(step.digit))
+            << "column " << step.column;
+    }
+}
+
+TEST(Rain, AStepOnALockedColumnPrintsNothingCountsNothingButTakesFourDraws) {
+    RainReplay replay(default_seed, 1);
+    replay.run_until_complete();
+    int skipped_step = 0;
+    for (int number = 1; number <= replay.steps() && skipped_step == 0; ++number)
+        if (!replay.step_number(number).printed) skipped_step = number;
+    ASSERT_NE(skipped_step, 0) << "the seed should give a step on a locked column";
+    const rain_test::ReplayedStep& step = replay.step_number(skipped_step);
+
+    RainRun run(1);
+    run.play_steps(skipped_step);
+    EXPECT_EQ(run.board.printed_count, skipped_step - 1);
+    EXPECT_EQ(run.console.cursor(), (console::Position{step.column, step.row}))
+        << "the cursor moves before the column is tested";
+    EXPECT_EQ(run.console.screen().cell({step.column, step.row}),
+              (console::Cell{full_block, block_attribute}));
+    RainReplay position(default_seed, 1);
+    position.run_steps(skipped_step);
+    EXPECT_EQ(rain_test::next_draws(run.random, 8), position.next_draws(8));
+}
+
+// --- The lock chance ---
+
+struct SignCase {
+    std::int32_t chance;
+    int steps;  // 0: until the rain ends by itself
+};
+
+void PrintTo(const SignCase& c, std::ostream* os) {
+    *os << "chance " << c.chance << ", "
+        << (c.steps == 0 ? "to the end" : std::to_string(c.steps) + " steps");
+}
+
+std::string sign_case_name(const testing::TestParamInfo<SignCase>& info) {
+    const SignCase& c = info.param;
+    return "chance_" + std::to_string(c.chance) +
+           (c.steps == 0 ? "_to_the_end" : "_for_" + std::to_string(c.steps) + "_steps");
+}
+
+class NegativeChance : public testing::TestWithParam<SignCase> {};
+
+TEST_P(NegativeChance, BehavesExactlyAsItsMagnitude) {
+    RainRun positive(GetParam().chance);
+    RainRun negative(-GetParam().chance);
+    if (GetParam().steps == 0) {
+        positive.play();
+        negative.play();
+    } else {
+        positive.play_steps(GetParam().steps);
+        negative.play_steps(GetParam().steps);
+    }
+    EXPECT_EQ(negative.board.printed_count, positive.board.printed_count);
+    EXPECT_EQ(negative.board.locked_count, positive.board.locked_count);
+    EXPECT_EQ(negative.board.column_locked, positive.board.column_locked);
+    EXPECT_EQ(negative.terminal.polls(), positive.terminal.polls());
+    EXPECT_EQ(screen_text::rows_of(negative.console.screen()),
+              screen_text::rows_of(positive.console.screen()));
+    EXPECT_EQ(screen_text::attributes_of(negative.console.screen(), legend),
+              screen_text::attributes_of(positive.console.screen(), legend));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NegativeChance,
+                         testing::Values(SignCase{5, 0}, SignCase{1, 0}, SignCase{2, 3100},
+                                         SignCase{32768, 40000}, SignCase{INT_MAX, 40000}),
+                         sign_case_name);
+
+// A chance of 32768 or more in magnitude leaves a lock to a fourth draw of 0 alone.
+class LargeChance : public testing::TestWithParam<std::int32_t> {};
+
+TEST_P(LargeChance, LocksOnlyOnAFourthDrawOfZero) {
+    RainReplay replay(default_seed, GetParam());
+    replay.run_until_locked(2);
+    for (const rain_test::ReplayedStep& step : replay.history()) {
+        if (step.locked) {
+            ASSERT_EQ(step.fourth_draw, 0);
+        }
+    }
+
+    RainRun run(GetParam());
+    run.play_steps(replay.steps());
+    EXPECT_EQ(run.board.locked_count, 2);
+    EXPECT_EQ(run.board.printed_count, replay.printed());
+    for (int column = 2; column <= 79; ++column)
+        EXPECT_EQ(run.board.column_locked[static_cast<std::size_t>(column)],
+                  replay.is_locked(column))
+            << "column " << column;
+}
+
+INSTANTIATE_TEST_SUITE_P(Chances, LargeChance,
+                         testing::Values(32768, 40000, INT_MAX, -32768, -40000, INT_MIN),
+                         chance_name);
+
+// --- The last lock ---
+
+struct LastLockCase {
+    const char* name;
+    int steps_before_the_last_lock;  // the key arrives this many steps before it
+    int locked_count;
+    app::Outcome outcome;
+};
+
+void PrintTo(const LastLockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KeyNearTheLastLock : public testing::TestWithParam<LastLockCase> {};
+
+TEST_P(KeyNearTheLastLock, OutcomeGoesByTheLockedCount) {
+    RainReplay replay(default_seed, 1);
+    replay.run_until_complete();
+    RainRun run(1);
+    run.play_steps(replay.steps() - GetParam().steps_before_the_last_lock);
+
+    EXPECT_EQ(run.board.locked_count, GetParam().locked_count);
+    EXPECT_EQ(app::outcome_of(run.board), GetParam().outcome);
+    EXPECT_EQ(run.terminal.unread_events(), 1u) << "the key is not consumed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyNearTheLastLock,
+    testing::Values(LastLockCase{"DuringTheLockingStep", 0, 78, app::Outcome::complete},
+                    LastLockCase{"OneStepEarlier", 1, 77, app::Outcome::halted}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
