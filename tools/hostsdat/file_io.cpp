@@ -1,0 +1,86 @@
+#include "tools/hostsdat/file_io.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <system_error>
+
+namespace hostsdat {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string last_error() {
+    return std::strerror(errno);
+}
+
+// A name of our own in the target's directory: the rename stays on one file
+// system, and nothing of the caller's path becomes part of a new name.
+std::filesystem::path temporary_name(const std::filesystem::path& path, std::mt19937& random) {
+    constexpr std::string_view digits = "0123456789abcdef";
+    std::string name = ".hostsdat-";
+    for (int i = 0; i < 12; ++i)
+        name += digits[random() % digits.size()];
+    return path.parent_path() / (name + ".tmp");
+}
+
+// Opens a file that did not exist before ("x": never reuses someone else's file).
+File create_new_file(const std::filesystem::path& path, std::filesystem::path& created) {
+    std::mt19937 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        created = temporary_name(path, random);
+        File file(std::fopen(created.c_str(), "wbx"));
+        if (file || errno != EEXIST) return file;
+    }
+    return nullptr;
+}
+
+bool write_all(std::FILE* file, std::string_view bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
+           std::fflush(file) == 0;
+}
+
+}  // namespace
+
+FileContent read_file(const std::filesystem::path& path, std::size_t limit) {
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) return {{}, "cannot open " + path.string() + ": " + last_error()};
+    FileContent content;
+    std::array<char, 8192> chunk;
+    while (const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get())) {
+        if (content.bytes.size() + got > limit) {
+            content.error = path.string() + " is larger than " + std::to_string(limit) + " bytes";
+            return content;
+        }
+        content.bytes.append(chunk.data(), got);
+    }
+    if (std::ferror(file.get()))
+        content.error = "cannot read " + path.string() + ": " + last_error();
+    return content;
+}
+
+std::optional<std::string> replace_file(const std::filesystem::path& path, std::string_view bytes) {
+    std::filesystem::path temporary;
+    File file = create_new_file(path, temporary);
+    if (!file) return "cannot create a file next to " + path.string() + ": " + last_error();
+    const bool written = write_all(file.get(), bytes);
+    const std::string write_error = written ? "" : last_error();
+    const bool closed = std::fclose(file.release()) == 0;
+    std::error_code renamed;
+    if (written && closed) std::filesystem::rename(temporary, path, renamed);
+    if (written && closed && !renamed) return std::nullopt;
+
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    if (!written) return "cannot write " + temporary.string() + ": " + write_error;
+    if (!closed) return "cannot write " + temporary.string() + ": " + last_error();
+    return "cannot replace " + path.string() + ": " + renamed.message();
+}
+
+}  // namespace hostsdat

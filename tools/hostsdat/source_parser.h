@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "tools/hostsdat/diagnostic.h"
+#include "tools/hostsdat/source_target.h"
+
+namespace hostsdat {
+
+struct ParsedSource {
+    std::vector<SourceTarget> targets;
+    std::vector<Diagnostic> diagnostics;  // in source order
+    bool has_errors() const;
+};
+
+// Reads the text source of a directory (UTF-8):
+//   # comment            lines starting with '#', and blank lines, are skipped
+//   [CODE]               starts a target; exactly four characters, blanks allowed
+//   |info line text      one info line: everything after the '|', leading blanks kept
+// A target takes at most four info lines. A line may end in "\r\n"; a UTF-8 byte
+// order mark at the start is skipped. Every fault is reported with its line and
+// column, and parsing goes on so that one run shows them all.
+ParsedSource parse_directory_source(std::string_view text);
+
+}  // namespace hostsdat
