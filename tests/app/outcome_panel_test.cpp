@@ -1,0 +1,309 @@
+#include "app/outcome_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/decryption_rain.h"
+#include "app/run_settings.h"
+#include "app/target_directory.h"
+#include "console/console.h"
+#include "console/memory_terminal.h"
+#include "screen_text.h"
+
+namespace {
+
+// Light grey on blue; the blue background outlives every colour change.
+constexpr std::uint8_t starting_attribute = 0x17;
+constexpr int panel_colour = 13;
+constexpr std::uint8_t panel_attribute = 0x1D;
+constexpr std::uint8_t restored_attribute = 0x17;
+constexpr int panel_left = 29;
+constexpr int panel_right = 55;
+
+// Thirteen digits per panel row; each row's pattern is distinct, so a row out of
+// place or a digit out of order shows.
+constexpr const char* locked_digits =
+    "1000000000001"
+    "0100000000010"
+    "0010000000100"
+    "0001000001000"
+    "0000100010000"
+    "0000011100000";
+
+app::LockBoard complete_board() {
+    app::LockBoard board;
+    for (int column = 2; column <= 79; ++column)
+        board.column_locked[static_cast<std::size_t>(column)] = true;
+    std::memcpy(board.result_digits.data(), locked_digits, board.result_digits.size());
+    board.printed_count = 2857 + 78;
+    board.locked_count = 78;
+    return board;
+}
+
+app::LockBoard board_with_locked_count(int locked) {
+    app::LockBoard board = complete_board();
+    board.locked_count = locked;
+    return board;
+}
+
+console::KeyEvent letter(char character) {
+    return console::KeyEvent{true, static_cast<std::uint16_t>(character - 'a' + 'A'), 0,
+                             static_cast<std::uint8_t>(character)};
+}
+console::KeyEvent up_arrow() {
+    return console::KeyEvent{true, 0x26, 0, 0};
+}
+console::KeyEvent f1_key() {
+    return console::KeyEvent{true, 0x70, 0, 0};
+}
+// A key typing the byte 0xFF, which a read returns as -1.
+console::KeyEvent byte_ff_key() {
+    return console::KeyEvent{true, 0xDE, 0, 0xFF};
+}
+
+// The cells of the panel columns of one row, glyphs shown as text.
+std::string panel_row(const console::ScreenModel& screen, int row) {
+    std::string text;
+    for (int column = panel_left; column <= panel_right; ++column)
+        text += screen_text::glyph_text(screen.cell({column, row}).glyph);
+    return text;
+}
+
+// A console with what a rain might leave: digits in every cell that change from
+// cell to cell, in a colour of their own, and the cursor hidden.
+class OutcomeScreen : public testing::Test {
+  protected:
+    OutcomeScreen() {
+        console.set_text_colour(2);
+        console.set_cursor_shape(console::CursorShape::hidden);
+        console.clear_screen();
+        for (int row = 1; row <= 25; ++row) {
+            console.move_to(1, row);
+            for (int column = 1; column <= 79; ++column)
+                console.write_text("%c", (column * 7 + row * 3) % 5 < 2 ? '1' : '0');
+        }
+        settings.panel_colour = panel_colour;
+        std::memcpy(settings.target_code.data(), "Q7?z", 4);
+    }
+
+    void show(const app::LockBoard& board) {
+        before = console.screen();
+        app::show_outcome_panel(console, settings, lookup, board);
+    }
+
+    void expect_unchanged_except_rows(int first_row, int last_row) {
+        for (int row = 1; row <= 25; ++row)
+            for (int column = 1; column <= 80; ++column) {
+                const bool in_panel = row >= first_row && row <= last_row && column >= panel_left &&
+                                      column <= panel_right;
+                if (in_panel) {
+                    ASSERT_EQ(console.screen().cell({column, row}).attribute, panel_attribute)
+                        << "column " << column << ", row " << row;
+                } else {
+                    ASSERT_EQ(console.screen().cell({column, row}), before.cell({column, row}))
+                        << "column " << column << ", row " << row;
+                }
+            }
+    }
+
+    console::MemoryTerminal terminal{{80, 25, starting_attribute}};
+    console::Console console{terminal};
+    app::RunSettings settings;
+    app::TargetLookup lookup;
+    console::ScreenModel before{0, 0};
+};
+
+// --- The DONE panel ---
+
+struct NameCase {
+    const char* label;
+    bool found;
+    const char* matched_code;
+    const char* shown;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class DonePanel : public OutcomeScreen, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(DonePanel, CoversRowsNineToEighteenOfColumns29To55Exactly) {
+    lookup.found = GetParam().found;
+    std::memcpy(lookup.matched_code.data(), GetParam().matched_code, 4);
+    show(complete_board());
+
+    const std::vector<std::string> expected{
+        "┌─────────────────────────┐",
+        "│   \"" + std::string(GetParam().shown) + "\" DECRYPT DONE   │",
+        "├─────────────────────────┤",
+        "│      1000000000001      │",
+        "│      0100000000010      │",
+        "│      0010000000100      │",
+        "│      0001000001000      │",
+        "│      0000100010000      │",
+        "│      0000011100000      │",
+        "└─────────────────────────┘",
+    };
+    std::vector<std::string> shown;
+    for (int row = 9; row <= 18; ++row)
+        shown.push_back(panel_row(console.screen(), row));
+    EXPECT_EQ(shown, expected);
+    expect_unchanged_except_rows(9, 18);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DonePanel,
+    testing::Values(NameCase{"FoundShowsTheCodeAsTheFileSpellsIt", true, "q7?Z", "q7?Z"},
+                    NameCase{"NotFoundShowsTheCodeAsTyped", false, "\0\0\0\0", "Q7?z"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// --- The HALTED panel ---
+
+class HaltedPanel : public OutcomeScreen, public testing::WithParamInterface<int> {};
+
+TEST_P(HaltedPanel, CoversRowsTwelveToFourteenOfColumns29To55Exactly) {
+    show(board_with_locked_count(GetParam()));
+    const std::vector<std::string> expected{
+        "┌─────────────────────────┐",
+        "│    DECRYPTION HALTED    │",
+        "└─────────────────────────┘",
+    };
+    std::vector<std::string> shown;
+    for (int row = 12; row <= 14; ++row)
+        shown.push_back(panel_row(console.screen(), row));
+    EXPECT_EQ(shown, expected);
+    expect_unchanged_except_rows(12, 14);
+}
+
+INSTANTIATE_TEST_SUITE_P(LockedCounts, HaltedPanel, testing::Values(0, 1, 77),
+                         [](const auto& info) { return std::to_string(info.param) + "_locked"; });
+
+struct OutcomeCase {
+    int locked_count;
+    app::Outcome outcome;
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << c.locked_count << " locked";
+}
+
+class OutcomeOfBoard : public testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(OutcomeOfBoard, IsCompleteExactlyWhenAll78ColumnsLocked) {
+    EXPECT_EQ(app::outcome_of(board_with_locked_count(GetParam().locked_count)),
+              GetParam().outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(LockedCounts, OutcomeOfBoard,
+                         testing::Values(OutcomeCase{0, app::Outcome::halted},
+                                         OutcomeCase{77, app::Outcome::halted},
+                                         OutcomeCase{78, app::Outcome::complete}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.locked_count) + "_locked";
+                         });
+
+// --- Restoring the screen ---
+
+TEST(RestoreScreen, GivesANormalCursorColourSevenOnTheOldBackgroundAndABlankScreen) {
+    console::MemoryTerminal terminal({80, 25, 0xDE});  // yellow on bright magenta
+    console::Console console(terminal);
+    console.set_cursor_shape(console::CursorShape::hidden);
+    console.move_to(40, 12);
+    console.write_text("left over");
+
+    app::restore_screen(console);
+
+    EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::normal);
+    EXPECT_EQ(console.attribute(), 0x57) << "background kept, its intensity bit dropped";
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column)
+            ASSERT_EQ(console.screen().cell({column, row}), (console::Cell{' ', 0x57}));
+    EXPECT_EQ(console.cursor(), (console::Position{1, 1}));
+}
+
+// --- Closing keys ---
+
+struct ClosingCase {
+    const char* name;
+    app::Outcome outcome;
+    bool extended_code_pending;  // F1 dismissed the target panel: its code is unread
+    bool raw_input_fails;
+    std::vector<console::KeyEvent> keys;
+    bool restored;
+    std::size_t left_unread;
+};
+
+void PrintTo(const ClosingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ClosingKeys : public OutcomeScreen, public testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(ClosingKeys, RestoreOnlyWhenNoReadReturnsZero) {
+    const ClosingCase& c = GetParam();
+    if (c.extended_code_pending) {
+        terminal.queue_event(f1_key());
+        ASSERT_EQ(console.read_key(), 0);
+    }
+    show(c.outcome == app::Outcome::complete ? complete_board() : board_with_locked_count(3));
+    const console::ScreenModel with_panel = console.screen();
+    terminal.queue_events(c.keys);
+    if (c.raw_input_fails) terminal.fail_next_enter_raw_input();
+
+    app::await_closing_keys(console, c.outcome);
+
+    EXPECT_EQ(terminal.unread_events(), c.left_unread);
+    if (c.restored) {
+        EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::normal);
+        EXPECT_EQ(console.attribute(), restored_attribute);
+        EXPECT_EQ(screen_text::rows_of(console.screen()),
+                  std::vector<std::string>(25, std::string(80, ' ')));
+        EXPECT_EQ(screen_text::attributes_of(console.screen(), {{restored_attribute, 'r'}}),
+                  std::vector<std::string>(25, std::string(80, 'r')));
+        EXPECT_EQ(console.cursor(), (console::Position{1, 1}));
+    } else {
+        EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::hidden);
+        EXPECT_EQ(console.attribute(), panel_attribute);
+        EXPECT_EQ(screen_text::rows_of(console.screen()), screen_text::rows_of(with_panel));
+    }
+}
+
+using Keys = std::vector<console::KeyEvent>;
+constexpr auto complete = app::Outcome::complete;
+constexpr auto halted = app::Outcome::halted;
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ClosingKeys,
+    testing::Values(
+        ClosingCase{"CompleteThenLetter", complete, false, false, Keys{letter('q'), letter('r')},
+                    true, 1},
+        ClosingCase{"CompleteThenArrow", complete, false, false, Keys{up_arrow(), letter('r')},
+                    false, 1},
+        ClosingCase{"CompleteThenF1", complete, false, false, Keys{f1_key()}, false, 0},
+        ClosingCase{"CompleteThenByteFF", complete, false, false, Keys{byte_ff_key()}, true, 0},
+        ClosingCase{"CompleteWithEveryReadFailing", complete, false, false, Keys{}, true, 0},
+        ClosingCase{"CompleteWithRawInputFailing", complete, false, true, Keys{letter('q')}, true,
+                    1},
+        ClosingCase{"HaltedByLetterThenLetter", halted, false, false,
+                    Keys{letter('k'), letter('q'), letter('r')}, true, 1},
+        ClosingCase{"HaltedByLetterThenArrow", halted, false, false, Keys{letter('k'), up_arrow()},
+                    false, 0},
+        ClosingCase{"HaltedByArrowReadsNoMore", halted, false, false, Keys{up_arrow(), letter('q')},
+                    false, 1},
+        ClosingCase{"HaltedByF1ReadsNoMore", halted, false, false, Keys{f1_key(), letter('q')},
+                    false, 1},
+        ClosingCase{"HaltedByPendingCodeThenLetter", halted, true, false, Keys{letter('q')}, true,
+                    0},
+        ClosingCase{"HaltedByPendingCodeThenArrow", halted, true, false, Keys{up_arrow()}, false,
+                    0},
+        ClosingCase{"HaltedByLetterThenReadFailing", halted, false, false, Keys{letter('k')}, true,
+                    0},
+        ClosingCase{"HaltedWithEveryReadFailing", halted, false, false, Keys{}, true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
