@@ -1,0 +1,326 @@
+#include "app/target_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/directory_bytes.h"
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/memory_terminal.h"
+
+namespace {
+
+using namespace std::string_literals;
+using app_test::directory;
+using app_test::Padding;
+using app_test::record;
+using Rows = std::vector<std::string>;
+
+constexpr int left_column = 24;
+constexpr int right_column = 60;
+constexpr int top_row = 10;
+constexpr int bottom_row = 15;
+constexpr std::uint8_t cleared_attribute = 0x07;
+constexpr int panel_colour = 14;
+constexpr std::uint8_t panel_attribute = 0x0E;
+
+constexpr std::u32string_view top = U"┌───────────────────────────────────┐";
+constexpr std::u32string_view bottom = U"└───────────────────────────────────┘";
+constexpr std::u32string_view blank_row = U"│                                   │";
+constexpr std::u32string_view unknown_system = U"│       UNKNOWN TARGET SYSTEM       │";
+constexpr std::u32string_view unknown_location = U"│      SYSTEM LOCATION UNKNOWN      │";
+
+// Rows written as their screen characters, turned into the code page 437 bytes the
+// screen holds.
+Rows golden(std::initializer_list<std::u32string_view> rows) {
+    Rows bytes;
+    for (std::u32string_view row : rows) {
+        EXPECT_EQ(row.size(), 37u) << "a golden row spans the panel's 37 columns";
+        std::string text;
+        for (char32_t character : row) {
+            const auto byte = console::unicode_to_cp437(character);
+            EXPECT_TRUE(byte.has_value()) << "no code page 437 byte for U+" << std::hex
+                                          << static_cast<std::uint32_t>(character);
+            text += static_cast<char>(byte.value_or('?'));
+        }
+        bytes.push_back(text);
+    }
+    return bytes;
+}
+
+// Where each cell's colour came from: 'P' the panel's colour, '.' the cleared screen.
+Rows colours(std::initializer_list<std::string_view> rows) {
+    return Rows(rows.begin(), rows.end());
+}
+const std::string all_panel(37, 'P');
+
+class TargetPanel : public testing::Test {
+  protected:
+    // The screen as the run leaves it for the panel, but cleared in a colour of its
+    // own so that cells the panel never reached stand out.
+    TargetPanel() {
+        console.clear_screen();
+        console.set_text_colour(panel_colour);
+    }
+
+    app::TargetLookup show(std::string_view file_bytes, const char* target_code) {
+        const auto file = app_test::open_bytes(temp, file_bytes);
+        app::DirectoryStream stream(file.get());
+        const int count = stream.read_byte();
+        return app::show_target_panel(console, stream, count, target_code);
+    }
+
+    // Columns 24 to 60 of rows 10 to 15, as code page 437 bytes.
+    Rows panel_rows() const {
+        Rows rows;
+        for (int row = top_row; row <= bottom_row; ++row) {
+            std::string text;
+            for (int column = left_column; column <= right_column; ++column)
+                text += static_cast<char>(console.screen().cell({column, row}).glyph);
+            rows.push_back(text);
+        }
+        return rows;
+    }
+
+    Rows colour_rows() const {
+        Rows rows;
+        for (int row = top_row; row <= bottom_row; ++row) {
+            std::string marks;
+            for (int column = left_column; column <= right_column; ++column) {
+                const std::uint8_t attribute = console.screen().cell({column, row}).attribute;
+                marks += attribute == panel_attribute     ? 'P'
+                         : attribute == cleared_attribute ? '.'
+                                                          : '?';
+            }
+            rows.push_back(marks);
+        }
+        return rows;
+    }
+
+    // The number of cells outside the panel's box that are no longer cleared blanks.
+    int cells_changed_outside() const {
+        int changed = 0;
+        for (int row = 1; row <= 25; ++row)
+            for (int column = 1; column <= 80; ++column) {
+                const bool inside = row >= top_row && row <= bottom_row && column >= left_column &&
+                                    column <= right_column;
+                if (!inside &&
+                    console.screen().cell({column, row}) != console::Cell{' ', cleared_attribute})
+                    ++changed;
+            }
+        return changed;
+    }
+
+    test_support::TempDirectory temp;
+    console::MemoryTerminal terminal{{80, 25, cleared_attribute}};
+    console::Console console{terminal};
+};
+
+TEST_F(TargetPanel, FullLengthLinesMakeAClosedBox) {
+    const auto lookup = show(
+        directory(1,
+                  {record("SRV1", {"HOST: ORBITAL RELAY STATION 7", "LOCATION: GEOSTATIONARY ORBIT",
+                                   "OPERATOR: UNKNOWN", "SECURITY: LEVEL 5 ENCRYPTION"})}),
+        "srv1");
+    EXPECT_EQ(panel_rows(), golden({top, U"│HOST: ORBITAL RELAY STATION 7      │",
+                                    U"│LOCATION: GEOSTATIONARY ORBIT      │",
+                                    U"│OPERATOR: UNKNOWN                  │",
+                                    U"│SECURITY: LEVEL 5 ENCRYPTION       │", bottom}));
+    EXPECT_EQ(colour_rows(), Rows(6, all_panel));
+    EXPECT_EQ(cells_changed_outside(), 0);
+    EXPECT_EQ(console.cursor(), (console::Position{61, 15}));
+    EXPECT_TRUE(lookup.found);
+    EXPECT_STREQ(lookup.matched_code.data(), "SRV1");
+}
+
+TEST_F(TargetPanel, UnknownTargetShowsTheCodeAsTyped) {
+    const auto lookup = show(directory(1, {record("XQ7Y", {"a", "b", "c", "d"})}), "xq7z");
+    EXPECT_EQ(panel_rows(), golden({top, U"│              x q 7 z              │", blank_row,
+                                    unknown_system, unknown_location, bottom}));
+    EXPECT_EQ(console.screen().cell({39, 11}).glyph, 'x');
+    EXPECT_EQ(console.screen().cell({41, 11}).glyph, 'q');
+    EXPECT_EQ(console.screen().cell({43, 11}).glyph, '7');
+    EXPECT_EQ(console.screen().cell({45, 11}).glyph, 'z');
+    EXPECT_EQ(colour_rows(), Rows(6, all_panel));
+    EXPECT_EQ(cells_changed_outside(), 0);
+    EXPECT_FALSE(lookup.found);
+}
+
+TEST_F(TargetPanel, LaterShorterMatchDrawsOverTheEarlierOne) {
+    const std::string longer(35, '=');
+    const auto lookup =
+        show(directory(2, {record("ABCD", {longer, longer, longer, longer}),
+                           record("abcd", {"short one", "two", "", "fourth line"}, Padding::nuls)}),
+             "AbCd");
+    EXPECT_EQ(panel_rows(), golden({top, U"│short one│=========================│",
+                                    U"│two│===============================│",
+                                    U"││==================================│",
+                                    U"│fourth line│=======================│", bottom}));
+    EXPECT_EQ(colour_rows(), Rows(6, all_panel));
+    EXPECT_TRUE(lookup.found);
+    EXPECT_STREQ(lookup.matched_code.data(), "abcd");
+}
+
+TEST_F(TargetPanel, OnlyTheMatchingRecordOfThreeIsShownInItsStoredCase) {
+    const auto lookup = show(directory(3, {record("ABCE", {"one", "one", "one", "one"}),
+                                           record("abcd", {"two 1", "two 2", "two 3", "two 4"}),
+                                           record("ABCF", {"six", "six", "six", "six"})}),
+                             "ABCD");
+    EXPECT_EQ(panel_rows(), golden({top, U"│two 1                              │",
+                                    U"│two 2                              │",
+                                    U"│two 3                              │",
+                                    U"│two 4                              │", bottom}));
+    EXPECT_STREQ(lookup.matched_code.data(), "abcd");
+}
+
+TEST_F(TargetPanel, CountBeyondTheRecordsRepeatsTheLastLineOnEveryRow) {
+    const auto lookup =
+        show(directory(2, {record("ABCD", {"first", "second", "third", "fourth"})}), "ABCD");
+    EXPECT_EQ(panel_rows(), golden({top, U"│fourth                             │",
+                                    U"│fourth                             │",
+                                    U"│fourth                             │",
+                                    U"│fourth                             │", bottom}));
+    EXPECT_TRUE(lookup.found);
+    EXPECT_STREQ(lookup.matched_code.data(), "ABCD");
+}
+
+TEST_F(TargetPanel, RecordEndingAfterItsCodeShowsBareBorders) {
+    const auto lookup = show(
+        "\x01"
+        "ABCD",
+        "ABCD");
+    EXPECT_EQ(panel_rows(), golden({top, U"││                                   ",
+                                    U"││                                   ",
+                                    U"││                                   ",
+                                    U"││                                   ", bottom}));
+    const std::string bare = "PP" + std::string(35, '.');
+    EXPECT_EQ(colour_rows(), colours({all_panel, bare, bare, bare, bare, all_panel}));
+    EXPECT_TRUE(lookup.found);
+}
+
+TEST_F(TargetPanel, LineFeedOnTheLastRowSendsTheBorderUnderTheBottomBorder) {
+    const std::string line_with_feed = std::string(34, 'L') + "\n";
+    show(directory(1, {record("ABCD", {"1", "2", "3", line_with_feed})}), "ABCD");
+    EXPECT_EQ(panel_rows(), golden({top, U"│1                                  │",
+                                    U"│2                                  │",
+                                    U"│3                                  │",
+                                    U"│LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL  ", bottom}));
+    const std::string open_end = std::string(35, 'P') + "..";
+    EXPECT_EQ(colour_rows(),
+              colours({all_panel, all_panel, all_panel, all_panel, open_end, all_panel}));
+    EXPECT_EQ(cells_changed_outside(), 0);
+}
+
+TEST_F(TargetPanel, ControlBytesInInfoLinesActAsTheConsoleDefinesThem) {
+    show(directory(1, {record("ABCD", {"BELL\x07RINGS",
+                                       "AB\x08"
+                                       "C",
+                                       "TEXT\0MORE"s, "END"})}),
+         "ABCD");
+    EXPECT_EQ(panel_rows(), golden({top, U"│BELLRINGS                         │ ",
+                                    U"│AC                               │  ",
+                                    U"│TEXT│                               ",
+                                    U"│END                                │", bottom}));
+    EXPECT_EQ(colour_rows(),
+              colours({all_panel, std::string(36, 'P') + ".", std::string(35, 'P') + "..",
+                       "PPPPPP" + std::string(31, '.'), all_panel, all_panel}));
+    EXPECT_EQ(terminal.beeps(), 1);
+}
+
+TEST_F(TargetPanel, LastRecordWithoutItsFinalByteIsReadInFull) {
+    const std::string full(35, 'Z');
+    const std::string last = record("ABCD", {"one", "two", "three", full});
+    show(directory(2, {record("QQQQ", {"a", "b", "c", "d"}), last.substr(0, 144)}), "ABCD");
+    EXPECT_EQ(panel_rows(), golden({top, U"│one                                │",
+                                    U"│two                                │",
+                                    U"│three                              │",
+                                    U"│ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ│", bottom}));
+}
+
+TEST_F(TargetPanel, CarriageReturnInARecordShiftsTheFieldsAfterIt) {
+    const std::string first = std::string(34, '1') + "\r";
+    show(directory(
+             1, {record("ABCD",
+                        {first, std::string(35, '2'), std::string(35, '3'), std::string(35, '4')},
+                        Padding::blanks, 'x')}),
+         "ABCD");
+    EXPECT_EQ(panel_rows(), golden({top, U"│11111111111111111111111111111111112│",
+                                    U"│22222222222222222222222222222222223│",
+                                    U"│33333333333333333333333333333333334│",
+                                    U"│4444444444444444444444444444444444x│", bottom}));
+}
+
+TEST_F(TargetPanel, EndOfTextByteEndsItsRecordUntilTheNextSeek) {
+    // The first record's code is cut by the byte; the seek to the second record
+    // reads on, and the byte in its second line leaves the rest of it unread.
+    const auto lookup =
+        show(directory(2, {record("WX\x1AZ", {"a", "b", "c", "d"}),
+                           record("ABCD", {"first", "cut here\x1A rest", "third", "fourth"})}),
+             "ABCD");
+    EXPECT_EQ(panel_rows(), golden({top, U"│first                              │",
+                                    U"│cut here│                           ",
+                                    U"│cut here│                           ",
+                                    U"│cut here│                           ", bottom}));
+    EXPECT_TRUE(lookup.found);
+}
+
+TEST_F(TargetPanel, CarriageReturnCountByteIsDroppedAndTheNextByteCounts) {
+    // Read as a count of 13 the second record would match again and again, and
+    // every row would end up showing its fourth line.
+    const std::string file = "\r" + record("\x02QRS", {"q1", "q2", "q3", "q4"}) +
+                             record("ABCD", {"one", "two", "three", "four"});
+    const auto lookup = show(file, "ABCD");
+    EXPECT_EQ(panel_rows(), golden({top, U"│one                                │",
+                                    U"│two                                │",
+                                    U"│three                              │",
+                                    U"│four                               │", bottom}));
+    EXPECT_TRUE(lookup.found);
+}
+
+struct UnknownCase {
+    const char* name;
+    std::string file;
+    const char* target_code;
+    std::u32string_view code_row;
+};
+
+void PrintTo(const UnknownCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnknownTarget : public TargetPanel, public testing::WithParamInterface<UnknownCase> {};
+
+TEST_P(UnknownTarget, ShowsTheUnknownRows) {
+    const auto lookup = show(GetParam().file, GetParam().target_code);
+    EXPECT_EQ(panel_rows(), golden({top, GetParam().code_row, blank_row, unknown_system,
+                                    unknown_location, bottom}));
+    EXPECT_FALSE(lookup.found);
+    EXPECT_EQ(cells_changed_outside(), 0);
+}
+
+const std::string abcd_record = record("ABCD", {"a", "b", "c", "d"});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnknownTarget,
+    testing::Values(UnknownCase{"empty_file", "", "ABCD", U"│              A B C D              │"},
+                    UnknownCase{"count_byte_zero", directory(0, {abcd_record}), "ABCD",
+                                U"│              A B C D              │"},
+                    UnknownCase{"count_byte_end_of_text", directory(0x1A, {abcd_record}), "ABCD",
+                                U"│              A B C D              │"},
+                    UnknownCase{"count_smaller_than_records",
+                                directory(1, {record("QQQQ", {"", "", "", ""}), abcd_record}),
+                                "ABCD", U"│              A B C D              │"},
+                    UnknownCase{"code_holding_a_nul",
+                                directory(1, {record("ABC\0"s, {"D", "", "", ""})}), "ABCD",
+                                U"│              A B C D              │"},
+                    UnknownCase{"accented_letter_does_not_fold",
+                                directory(1, {record("\x90TE1", {"", "", "", ""})}), "\x82te1",
+                                U"│              é t e 1              │"}),
+    [](const testing::TestParamInfo<UnknownCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
