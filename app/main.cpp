@@ -1,0 +1,16 @@
+#include <string>
+#include <vector>
+
+#include "app/run_sequence.h"
+#include "console/console.h"
+#include "console/posix_terminal.h"
+
+int main(int argc, char** argv) {
+    console::PosixTerminal terminal;
+    console::Console console(terminal);
+    // The arguments as the shell delivered them, the program's name as typed.
+    const std::vector<std::string> arguments(argv, argv + argc);
+    const int status = app::run_decrypt(console, arguments);
+    terminal.finish();
+    return status;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace console::tty_signals {
+
+// What the handlers need, prepared before any of them can run: they only
+// restore settings, write these bytes, and record what happened.
+struct Setup {
+    int fd = -1;
+    termios original{};                // found at start-up; back on every way out
+    termios active{};                  // the program's own, applied again after a stop
+    std::string_view reset;            // attributes back to the terminal's defaults
+    std::string_view reset_for_shell;  // the same, and a visible cursor
+};
+
+// Interrupt, quit, hang-up and termination restore the original settings and
+// the default attributes, then end the process by the same signal with its
+// default action. A stop from the keyboard does the same and stops; on
+// continuing, the program's settings come back and a repaint is due. A resize
+// is only recorded. Signals that were ignored at start-up stay ignored.
+void install(const Setup& setup);
+// The settings in force from now on, for the handler that resumes after a stop.
+void set_active_settings(const termios& settings);
+void uninstall();
+
+// Whether the terminal was resized, or the program continued after a stop,
+// since the last call.
+bool take_resize();
+bool take_resume();
+
+}  // namespace console::tty_signals
