@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/outcome_panel.h"
 #include "app/run_settings.h"
 #include "console/console.h"
 #include "console/memory_terminal.h"
+#include "rain_replay.h"
+#include "recording_terminal.h"
 #include "runtime/random_source.h"
+#include "screen_text.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -182,6 +187,334 @@ TEST_F(RunSequence, SameClockSecondGivesTheSameRun) {
     for (int row = 1; row <= 25; ++row)
         for (int column = 1; column <= 80; ++column)
             ASSERT_EQ(final_screen.cell({column, row}), first.cell({column, row}));
+}
+
+// --- Whole runs, from the target panel through the rain to the closing keys ---
+
+// A key typed only once a read waits for it: no look at the pending keys sees it.
+constexpr int typed_when_read = 1'000'000'000;
+// Rain 2, panel 15 and lock 14 on the blue background of the console.
+constexpr std::uint8_t blue_console_attribute = 0x17;
+constexpr std::uint8_t panel_cells = 0x1F;
+
+const screen_text::Legend run_legend{{0x12, '.'}, {0x1E, 'L'}, {0x10, 'B'}, {panel_cells, 'P'}};
+
+// One record, its code spelt in lower case.
+std::string directory_of_one_record(const char* code) {
+    std::string bytes(1, '\x01');
+    bytes += code;
+    for (const char* text : {"ORBITAL RELAY", "SECTOR 7", "STATUS: ACTIVE", "NODE 12"}) {
+        std::string line(text);
+        line.resize(35, ' ');
+        bytes += line;
+    }
+    bytes += '\0';
+    return bytes;
+}
+
+console::KeyEvent letter_key(char character) {
+    return console::KeyEvent{true, static_cast<std::uint16_t>(character - 'a' + 'A'), 0,
+                             static_cast<std::uint8_t>(character)};
+}
+console::KeyEvent up_arrow() {
+    return press(0x26);
+}
+console::KeyEvent f1_key() {
+    return press(0x70);
+}
+
+// The cells of the panel columns 29 to 55 of one row, as text.
+std::string panel_row(const console::ScreenModel& screen, int row) {
+    std::string text;
+    for (int column = 29; column <= 55; ++column)
+        text += screen_text::glyph_text(screen.cell({column, row}).glyph);
+    return text;
+}
+
+// The steps a complete rain takes with this seed and chance.
+int steps_to_complete(std::int32_t lock_chance) {
+    rain_test::RainReplay replay(static_cast<std::uint32_t>(fixed_second), lock_chance);
+    replay.run_until_complete();
+    return replay.steps();
+}
+
+class WholeRun : public testing::Test {
+  protected:
+    int run(const Arguments& arguments) {
+        console::Console console(terminal);
+        app::RunEnvironment environment;
+        environment.clock = fixed_clock;
+        environment.standard_output = output.file();
+        environment.directory_path = directory_path.c_str();
+        const int status = app::run_decrypt(console, arguments, environment);
+        final_attribute = console.attribute();
+        final_screen = console.screen();
+        final_cursor = console.cursor();
+        return status;
+    }
+
+    test_support::TempDirectory directory;
+    std::string directory_path = directory.write_file("hosts.dat", directory_of_one_record("x9k2"));
+    test_support::CapturedStream output;
+    app_test::RecordingTerminal terminal{{80, 25, blue_console_attribute}};
+    console::ScreenModel final_screen{0, 0};
+    std::uint8_t final_attribute = 0;
+    std::optional<console::Position> final_cursor;
+};
+
+// The screen a complete run with lock chance 3 leaves under an arrow key; NAME stands
+// for the four characters of the name.
+const std::vector<std::string> complete_run_rows{
+    "                                                                                ",
+    " 011010010100110111110101010001100011110111101000010100011001111000111100110101 ",
+    "                                                                                ",
+    " ██████████████████████████████████████████████████████████████████████████████ ",
+    " ██████████████████████████████████████████████████████████████████████████████ ",
+    " ██████████████████████████████████████████████████████████████████████████████ ",
+    " ██████████████████████████████████████████████████████████████████████████████ ",
+    " ██████████████████████████████████████████████████████████████████████████████ ",
+    " ███████████████████████████┌─────────────────────────┐████████████████████████ ",
+    " ███████████████████████████│   \"NAME\" DECRYPT DONE   │████████████████████████ ",
+    " ███████████████████████████├─────────────────────────┤████████████████████████ ",
+    " ███████████████████████████│      0110100101001      │████████████████████████ ",
+    " ███████████████████████████│      1011111010101      │████████████████████████ ",
+    " ███████████████████████████│      0001100011110      │████████████████████████ ",
+    " ███████████████████████████│      1111010000101      │████████████████████████ ",
+    " ███████████████████████████│      0001100111100      │████████████████████████ ",
+    " ███████████████████████████│      0111100110101      │████████████████████████ ",
+    " ███████████████████████████└─────────────────────────┘████████████████████████ ",
+    " ██████████████████████████████████████████████████████████████████████████████ ",
+    " ██████████████████████████████████████████████████████████████████████████████ ",
+    " ██████████████████████████████████████████████████████████████████████████████ ",
+    " ██████████████████████████████████████████████████████████████████████████████ ",
+    " ██████████████████████████████████████████████████████████████████████████████ ",
+    " ██████████████████████████████████████████████████████████████████████████████ ",
+    " ██████████████████████████████████████████████████████████████████████████████ ",
+};
+const std::vector<std::string> complete_run_attributes{
+    "................................................................................",
+    ".LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL.",
+    "................................................................................",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBPPPPPPPPPPPPPPPPPPPPPPPPPPPBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBPPPPPPPPPPPPPPPPPPPPPPPPPPPBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBPPPPPPPPPPPPPPPPPPPPPPPPPPPBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBPPPPPPPPPPPPPPPPPPPPPPPPPPPBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBPPPPPPPPPPPPPPPPPPPPPPPPPPPBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBPPPPPPPPPPPPPPPPPPPPPPPPPPPBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBPPPPPPPPPPPPPPPPPPPPPPPPPPPBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBPPPPPPPPPPPPPPPPPPPPPPPPPPPBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBPPPPPPPPPPPPPPPPPPPPPPPPPPPBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBPPPPPPPPPPPPPPPPPPPPPPPPPPPBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.",
+    ".BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.",
+};
+constexpr const char* complete_run_digits =
+    "011010010100110111110101010001100011110111101000010100011001111000111100110101";
+
+struct CompleteRunCase {
+    const char* label;
+    const char* typed;
+    const char* shown;
+};
+
+void PrintTo(const CompleteRunCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class CompleteRun : public WholeRun, public testing::WithParamInterface<CompleteRunCase> {};
+
+TEST_P(CompleteRun, LeavesTheDonePanelOverTheLockedBoard) {
+    terminal.queue_event(letter_key('a'));
+    terminal.queue_event_after_polls(up_arrow(), typed_when_read);
+    EXPECT_EQ(run({"decrypt", "2", "15", "14", "3", GetParam().typed}), 0);
+
+    std::vector<std::string> expected = complete_run_rows;
+    expected[9].replace(expected[9].find("NAME"), 4, GetParam().shown);
+    EXPECT_EQ(screen_text::rows_of(final_screen), expected);
+    EXPECT_EQ(screen_text::attributes_of(final_screen, run_legend), complete_run_attributes);
+    EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::hidden);
+    EXPECT_EQ(terminal.unread_events(), 0u);
+
+    rain_test::RainReplay replay(static_cast<std::uint32_t>(fixed_second), 3);
+    replay.run_until_complete();
+    std::string replayed_digits;
+    for (int column = 2; column <= 79; ++column)
+        replayed_digits += replay.digit_of(column);
+    EXPECT_EQ(replayed_digits, complete_run_digits) << "the picture holds the replayed digits";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CompleteRun,
+    testing::Values(CompleteRunCase{"FoundShowsTheCodeAsTheFileSpellsIt", "X9K2", "x9k2"},
+                    CompleteRunCase{"NotFoundShowsTheCodeAsTyped", "Q7?z", "Q7?z"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(WholeRun, ExtendedKeyAtTheTargetPanelHaltsBeforeAnyDigitFalls) {
+    // F1 leaves its code pending: the rain's first test sees it, the first closing
+    // read returns it at once and the second read waits for the arrow.
+    terminal.queue_event(f1_key());
+    terminal.queue_event_after_polls(up_arrow(), typed_when_read);
+    EXPECT_EQ(run({"decrypt", "2", "15", "14", "1", "ABCD"}), 0);
+
+    std::vector<std::string> expected(25, std::string(80, ' '));
+    std::vector<std::string> expected_attributes(25, std::string(80, '.'));
+    const std::string left(28, ' ');
+    const std::string right(25, ' ');
+    expected[11] = left + "┌─────────────────────────┐" + right;
+    expected[12] = left + "│    DECRYPTION HALTED    │" + right;
+    expected[13] = left + "└─────────────────────────┘" + right;
+    for (int row = 11; row <= 13; ++row)
+        expected_attributes[static_cast<std::size_t>(row)].replace(28, 27, 27, 'P');
+    EXPECT_EQ(screen_text::rows_of(final_screen), expected);
+    EXPECT_EQ(screen_text::attributes_of(final_screen, run_legend), expected_attributes);
+    EXPECT_EQ(terminal.unread_events(), 0u) << "the second read took the arrow";
+    EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::hidden);
+}
+
+// When a key reaches the rain, relative to its steps.
+enum class RainKey { none, during_warm_up, at_last_lock };
+
+struct ClosingRunCase {
+    const char* name;
+    std::optional<console::KeyEvent> target_key;  // dismisses the target panel
+    RainKey rain_key_time;
+    console::KeyEvent rain_key;
+    std::vector<console::KeyEvent> closing_keys;  // typed only once a read waits
+    app::Outcome outcome;
+    bool restored;
+    std::size_t left_unread;
+};
+
+void PrintTo(const ClosingRunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ClosingRun : public WholeRun, public testing::WithParamInterface<ClosingRunCase> {
+  protected:
+    void script() {
+        const ClosingRunCase& c = GetParam();
+        if (c.target_key) terminal.queue_event(*c.target_key);
+        if (c.rain_key_time == RainKey::during_warm_up)
+            terminal.queue_event_after_polls(c.rain_key, 100);
+        if (c.rain_key_time == RainKey::at_last_lock)
+            terminal.queue_event_after_polls(c.rain_key, steps_to_complete(1));
+        for (const console::KeyEvent& key : c.closing_keys)
+            terminal.queue_event_after_polls(key, typed_when_read);
+    }
+};
+
+TEST_P(ClosingRun, ShowsItsPanelAndRestoresOnlyWhenNoReadReturnedZero) {
+    const ClosingRunCase& c = GetParam();
+    script();
+    EXPECT_EQ(run({"decrypt", "2", "15", "14", "1", "ABCD"}), 0);
+
+    // The panel as it stood before the restore, or as the run left it.
+    const console::ScreenModel& panel_screen =
+        c.restored ? terminal.before_last_clear() : final_screen;
+    if (c.outcome == app::Outcome::complete) {
+        EXPECT_EQ(panel_row(panel_screen, 10), "│   \"ABCD\" DECRYPT DONE   │");
+    } else {
+        EXPECT_EQ(panel_row(panel_screen, 13), "│    DECRYPTION HALTED    │");
+        EXPECT_NE(panel_row(panel_screen, 9), "┌─────────────────────────┐");
+    }
+    if (c.restored) {
+        EXPECT_EQ(terminal.clears(), 3) << "panel screen, rain screen, restore";
+        EXPECT_EQ(screen_text::rows_of(final_screen),
+                  std::vector<std::string>(25, std::string(80, ' ')));
+        EXPECT_EQ(screen_text::attributes_of(final_screen, {{blue_console_attribute, 'r'}}),
+                  std::vector<std::string>(25, std::string(80, 'r')));
+        EXPECT_EQ(final_attribute, blue_console_attribute);
+        EXPECT_EQ(final_cursor, (console::Position{1, 1}));
+        EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::normal);
+    } else {
+        EXPECT_EQ(terminal.clears(), 2);
+        EXPECT_EQ(final_attribute, panel_cells);
+        EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::hidden);
+    }
+    EXPECT_EQ(terminal.unread_events(), c.left_unread);
+}
+
+using Keys = std::vector<console::KeyEvent>;
+constexpr auto complete = app::Outcome::complete;
+constexpr auto halted = app::Outcome::halted;
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ClosingRun,
+    testing::Values(
+        ClosingRunCase{"CompleteThenLetter",
+                       letter_key('a'),
+                       RainKey::none,
+                       {},
+                       Keys{letter_key('q')},
+                       complete,
+                       true,
+                       0},
+        ClosingRunCase{"CompleteThenArrow",
+                       letter_key('a'),
+                       RainKey::none,
+                       {},
+                       Keys{up_arrow()},
+                       complete,
+                       false,
+                       0},
+        ClosingRunCase{"HaltedByLetterThenLetter", letter_key('a'), RainKey::during_warm_up,
+                       letter_key('k'), Keys{letter_key('q')}, halted, true, 0},
+        ClosingRunCase{"HaltedByLetterThenArrow", letter_key('a'), RainKey::during_warm_up,
+                       letter_key('k'), Keys{up_arrow()}, halted, false, 0},
+        ClosingRunCase{"HaltedByArrowEndsWithoutASecondRead", letter_key('a'),
+                       RainKey::during_warm_up, up_arrow(), Keys{letter_key('q')}, halted, false,
+                       1},
+        ClosingRunCase{"HaltedByF1EndsWithoutASecondRead", letter_key('a'), RainKey::during_warm_up,
+                       f1_key(), Keys{letter_key('q')}, halted, false, 1},
+        ClosingRunCase{"F1AtTargetPanelThenLetter",
+                       f1_key(),
+                       RainKey::none,
+                       {},
+                       Keys{letter_key('q')},
+                       halted,
+                       true,
+                       0},
+        ClosingRunCase{"F1AtTargetPanelThenArrow",
+                       f1_key(),
+                       RainKey::none,
+                       {},
+                       Keys{up_arrow()},
+                       halted,
+                       false,
+                       0},
+        ClosingRunCase{"LetterWaitingWhenTheLastColumnLocks", letter_key('a'),
+                       RainKey::at_last_lock, letter_key('k'), Keys{letter_key('q')}, complete,
+                       true, 1},
+        ClosingRunCase{"ArrowWaitingWhenTheLastColumnLocks", letter_key('a'), RainKey::at_last_lock,
+                       up_arrow(), Keys{letter_key('q')}, complete, false, 1},
+        ClosingRunCase{
+            "EveryReadFailing", std::nullopt, RainKey::none, {}, Keys{}, complete, true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WholeRun, WithoutAConsoleEveryReadFailsAndTheRunRestoresAtOnce) {
+    console::MemoryTerminal no_console({0, 0, 0});
+    no_console.queue_event(letter_key('a'));
+    console::Console console(no_console);
+    app::RunEnvironment environment;
+    environment.clock = fixed_clock;
+    environment.standard_output = output.file();
+    environment.directory_path = directory_path.c_str();
+
+    EXPECT_EQ(app::run_decrypt(console, {"decrypt", "2", "15", "14", "1", "ABCD"}, environment), 0);
+    EXPECT_EQ(console.attribute(), 0x07) << "colour 7 selected last, by the restore";
+    EXPECT_EQ(no_console.unread_events(), 1u) << "no read reached the keyboard";
+    EXPECT_EQ(no_console.slept_milliseconds(), 2000);
+    EXPECT_EQ(output.text(), "");
 }
 
 }  // namespace
