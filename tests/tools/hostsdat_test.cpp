@@ -1,0 +1,401 @@
+// The command-line front end as a user meets it: exit statuses, round trips
+// through list and build, files replaced whole or not at all, and `show` against
+// the screen of a whole program run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/directory_bytes.h"
+#include "app/run_sequence.h"
+#include "console/console.h"
+#include "console/key_event.h"
+#include "console/memory_terminal.h"
+#include "console/screen_model.h"
+#include "hostsdat_test_support.h"
+#include "support/temp_directory.h"
+#include "tools/hostsdat/cp437_text.h"
+
+namespace {
+
+using hostsdat_test::CommandResult;
+using hostsdat_test::run_tool;
+
+std::string read_bytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string sample_source() {
+    return read_bytes(HOSTSDAT_SAMPLE_SOURCE);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// --- exit statuses ---------------------------------------------------------------
+
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> arguments;  // "{dir}" stands for a directory of fixtures
+    int status;
+    const char* out;  // expected within standard output ("" for anything)
+    const char* err;  // expected within standard error ("" for anything)
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CommandLine : public testing::TestWithParam<CommandCase> {
+  protected:
+    CommandLine() {
+        files.write_file("good.txt", "[ABCD]\n|hello\n");
+        files.write_file("bad.txt", "[ABCD]\n|" + std::string(36, 'x') + "\n");
+        files.write_file("good.dat", hostsdat_test::built_directory("[ABCD]\n|hello\n"));
+        files.write_file("bad.dat", app_test::directory(2, {app_test::record("ABCD", {})}));
+    }
+
+    std::vector<std::string> arguments() const {
+        std::vector<std::string> arguments;
+        for (const std::string& argument : GetParam().arguments)
+            arguments.push_back(replace_all(argument, "{dir}", files.path().string()));
+        return arguments;
+    }
+
+    test_support::TempDirectory files;
+};
+
+TEST_P(CommandLine, EndsWithItsStatus) {
+    const CommandResult result = run_tool(arguments());
+    EXPECT_EQ(result.status, GetParam().status) << result.err;
+    EXPECT_NE(result.out.find(GetParam().out), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find(GetParam().err), std::string::npos) << result.err;
+    if (result.status == 0) {
+        EXPECT_EQ(result.err, "");
+    }
+    if (result.status == 2) {
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLine,
+    testing::Values(
+        CommandCase{"NoArguments", {}, 2, "", "a command is needed\nUsage: hostsdat build"},
+        CommandCase{"UnknownCommand", {"convert"}, 2, "", "unknown command convert"},
+        CommandCase{"Help", {"--help"}, 0, "Source format", ""},
+        CommandCase{"HelpAfterACommand", {"check", "--help"}, 0, "[CODE]", ""},
+        CommandCase{"Version", {"--version"}, 0, "hostsdat " HOSTSDAT_EXPECTED_VERSION "\n", ""},
+        CommandCase{"BuildWithoutOutput", {"build", "{dir}/good.txt"}, 2, "", "needs -o FILE"},
+        CommandCase{
+            "BuildOutputWithoutFile", {"build", "{dir}/good.txt", "-o"}, 2, "", "-o needs a FILE"},
+        CommandCase{"BuildTwoSources", {"build", "a", "b", "-o", "c"}, 2, "", "one SOURCE"},
+        CommandCase{
+            "BuildUnknownOption", {"build", "-x", "a", "-o", "c"}, 2, "", "unknown option -x"},
+        CommandCase{"Build", {"build", "-o", "{dir}/new.dat", "{dir}/good.txt"}, 0, "", ""},
+        CommandCase{"BuildSourceAfterDoubleDash",
+                    {"build", "-o", "{dir}/new.dat", "--", "{dir}/good.txt"},
+                    0,
+                    "",
+                    ""},
+        CommandCase{"BuildFaultySource",
+                    {"build", "{dir}/bad.txt", "-o", "{dir}/new.dat"},
+                    1,
+                    "",
+                    "/bad.txt:2:37: error: the info line is 36 characters long"},
+        CommandCase{"BuildMissingSource",
+                    {"build", "{dir}/absent.txt", "-o", "{dir}/new.dat"},
+                    1,
+                    "",
+                    "cannot open"},
+        CommandCase{"ListExtraOperand", {"list", "{dir}/good.dat", "x"}, 2, "", "one FILE"},
+        CommandCase{"ListMissingFile", {"list", "{dir}/absent.dat"}, 1, "", "cannot open"},
+        CommandCase{"ListMalformed", {"list", "{dir}/bad.dat"}, 0, "# problem: the count is 2", ""},
+        CommandCase{"CheckWellFormed",
+                    {"check", "{dir}/good.dat"},
+                    0,
+                    "good.dat: well-formed, 1 target, count byte 1, 146 bytes\n",
+                    ""},
+        CommandCase{"CheckMalformed",
+                    {"check", "{dir}/bad.dat"},
+                    1,
+                    "problem: the count is 2 but the file holds only 1 record",
+                    ""},
+        CommandCase{"ShowShortCode", {"show", "{dir}/good.dat", "ABC"}, 2, "", "four characters"},
+        CommandCase{"ShowCodeOutsideCodePage",
+                    {"show", "{dir}/good.dat", "AB\u20ACD"},
+                    2,
+                    "",
+                    "four characters of code page 437"},
+        CommandCase{"ShowMissingFile", {"show", "{dir}/absent.dat", "ABCD"}, 1, "", "cannot open"},
+        CommandCase{"Show", {"show", "{dir}/good.dat", "abcd"}, 0, "\u2502hello ", ""}),
+    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+// --- builds replace the output whole or not at all --------------------------------
+
+class OutputFile : public testing::Test {
+  protected:
+    std::vector<std::string> directory_entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(files.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    test_support::TempDirectory files;
+    std::string output = (files.path() / "hosts.dat").string();
+};
+
+TEST_F(OutputFile, IsLeftAsItWasWhenTheSourceHasErrors) {
+    files.write_file("hosts.dat", "previous");
+    const std::string source = files.write_file("hosts.txt", "[ABCD]\n|ok\n[AB]\n");
+    EXPECT_EQ(run_tool({"build", source, "-o", output}).status, 1);
+    EXPECT_EQ(read_bytes(output), "previous");
+    EXPECT_EQ(directory_entries(), (std::vector<std::string>{"hosts.dat", "hosts.txt"}));
+}
+
+TEST_F(OutputFile, IsReplacedWholeByASuccessfulBuild) {
+    files.write_file("hosts.dat", std::string(5000, 'x'));
+    const std::string source = files.write_file("hosts.txt", "[ABCD]\n|ok\n");
+    EXPECT_EQ(run_tool({"build", source, "-o", output}).status, 0);
+    EXPECT_EQ(read_bytes(output), hostsdat_test::built_directory("[ABCD]\n|ok\n"));
+    EXPECT_EQ(directory_entries(), (std::vector<std::string>{"hosts.dat", "hosts.txt"}));
+}
+
+TEST_F(OutputFile, IsNotCreatedInADirectoryThatDoesNotExist) {
+    const std::string source = files.write_file("hosts.txt", "[ABCD]\n");
+    const CommandResult result = run_tool({"build", source, "-o", output + ".d/hosts.dat"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("cannot create"), std::string::npos) << result.err;
+    EXPECT_EQ(directory_entries(), std::vector<std::string>{"hosts.txt"});
+}
+
+TEST_F(OutputFile, NamesAddedFillerAndFoldedCodesOnStandardError) {
+    const std::string source =
+        files.write_file("hosts.txt", "[orca]\n" + hostsdat_test::numbered_source(11) + "[ORCA]\n");
+    const CommandResult result = run_tool({"build", source, "-o", output});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.err.find("hosts.txt:35:2: warning: [ORCA] matches the same typed codes as "
+                              "[orca] on line 1"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("13 targets would make the count byte 0x0D"), std::string::npos);
+    EXPECT_NE(result.err.find("filler record that never matches (count 14)"), std::string::npos);
+    EXPECT_EQ(read_bytes(output)[0], 14);
+}
+
+// --- list prints a source that builds back to the same bytes ----------------------
+
+struct RoundTripCase {
+    const char* name;
+    std::function<std::string()> source;
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RoundTrip : public testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(RoundTrip, BuildListBuildGivesTheSameBytes) {
+    test_support::TempDirectory files;
+    const std::string source = files.write_file("first.txt", GetParam().source());
+    const std::string first = (files.path() / "first.dat").string();
+    const std::string second = (files.path() / "second.dat").string();
+    const CommandResult build = run_tool({"build", source, "-o", first});
+    ASSERT_EQ(build.status, 0) << build.err;
+
+    const CommandResult listing = run_tool({"list", first});
+    ASSERT_EQ(listing.status, 0);
+    const std::string listed = files.write_file("listed.txt", listing.out);
+    const CommandResult rebuild = run_tool({"build", listed, "-o", second});
+    ASSERT_EQ(rebuild.status, 0) << rebuild.err;
+
+    EXPECT_EQ(read_bytes(second), read_bytes(first)) << listing.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, RoundTrip,
+    testing::Values(RoundTripCase{"Sample", sample_source},
+                    RoundTripCase{"ThirteenTargetsWithFiller",
+                                  [] { return hostsdat_test::numbered_source(13); }},
+                    RoundTripCase{
+                        "GlyphsBlanksAndEmptyLines",
+                        [] {
+                            return "[a b ]\n|   \u263A leading blanks kept\n|\n|trailing   \n"
+                                   "[\u00C9t\u00E9!]\n|\u2554\u2550\u2557 \u00BD \u03C0 \u2302\n"
+                                   "|\u2022 a bell glyph\n[ \u2591\u2592 ]\n";
+                        }}),
+    [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+
+TEST(Listing, ShowsRecordsBeyondTheCountCommentedOut) {
+    test_support::TempDirectory files;
+    std::string bytes = hostsdat_test::built_directory("[ABCD]\n|one\n[EFGH]\n|two\n");
+    bytes[0] = 1;
+    const CommandResult result = run_tool({"list", files.write_file("hosts.dat", bytes)});
+    EXPECT_NE(result.out.find("# record 1 at offset 146: beyond the count, never read\n"
+                              "# [EFGH]\n# |two\n"),
+              std::string::npos)
+        << result.out;
+}
+
+// --- show draws what the program draws --------------------------------------------
+
+// A terminal that keeps its own copy of the screen and photographs the panel rows
+// the first time the program waits for a key: the target panel is complete then.
+class PanelCamera : public console::MemoryTerminal {
+  public:
+    void put_cells(console::Position at, std::span<const console::Cell> cells) override {
+        screen_.put_cells(at, cells);
+    }
+    void fill_screen(console::Cell cell) override { screen_.fill(cell); }
+    void scroll_up(std::uint8_t attribute) override { screen_.scroll_up(attribute); }
+    bool enter_raw_input() override {
+        if (photo_.empty()) take_photo();
+        return MemoryTerminal::enter_raw_input();
+    }
+    const std::vector<std::string>& photo() const { return photo_; }
+
+  private:
+    void take_photo() {
+        for (int row = 10; row <= 15; ++row) {
+            std::string glyphs;
+            for (const console::Cell& cell : screen_.row(row))
+                glyphs += static_cast<char>(cell.glyph);
+            glyphs.erase(glyphs.find_last_not_of(' ') + 1);
+            photo_.push_back(hostsdat::screen_glyphs_to_utf8(glyphs));
+        }
+    }
+
+    console::ScreenModel screen_{80, 25};
+    std::vector<std::string> photo_;
+};
+
+std::vector<std::string> panel_of_a_program_run(const std::string& directory,
+                                                const std::string& code) {
+    PanelCamera camera;
+    for (int i = 0; i < 4; ++i)
+        camera.queue_event(console::KeyEvent{true, 'A', 0, 'a'});
+    console::Console console(camera);
+    app::RunEnvironment environment;
+    environment.clock = [] { return std::int32_t{1577836800}; };
+    environment.directory_path = directory.c_str();
+    app::run_decrypt(console, {"decrypt", "2", "15", "10", "1", code}, environment);
+    return camera.photo();
+}
+
+struct PanelCase {
+    const char* name;
+    std::function<std::string()> directory;
+    std::string code;  // as the program receives it: code page 437 bytes
+};
+
+void PrintTo(const PanelCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ShowPanel : public testing::TestWithParam<PanelCase> {};
+
+TEST_P(ShowPanel, MatchesTheProgramsScreen) {
+    test_support::TempDirectory files;
+    const std::string directory = files.write_file("hosts.dat", GetParam().directory());
+    const std::vector<std::string> expected = panel_of_a_program_run(directory, GetParam().code);
+    ASSERT_EQ(expected.size(), 6u);
+
+    const std::string typed = hostsdat::field_to_utf8(GetParam().code);
+    const CommandResult result = run_tool({"show", directory, typed});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(lines_of(result.out), expected);
+}
+
+std::string sample_directory() {
+    return hostsdat_test::built_directory(sample_source());
+}
+
+const std::string full_line(35, '=');
+
+INSTANTIATE_TEST_SUITE_P(
+    Directories, ShowPanel,
+    testing::Values(
+        PanelCase{"SampleCodeStoredInLowerCase", sample_directory, "ORCA"},
+        PanelCase{"SampleTargetWithThreeLines", sample_directory, "aura"},
+        PanelCase{"UnknownCodeAsTyped", sample_directory, "zq9\x82"},
+        PanelCase{"LaterMatchDrawsOverEarlier",
+                  [] {
+                      return app_test::directory(
+                          2,
+                          {app_test::record("ABCD", {full_line, full_line, full_line, full_line}),
+                           app_test::record("abcd", {"short", "er", "", "lines"},
+                                            app_test::Padding::nuls)});
+                  },
+                  "AbCd"},
+        PanelCase{"LineFeedEndingTheLastLine",
+                  [] {
+                      return app_test::directory(
+                          1, {app_test::record("ABCD", {full_line, full_line, full_line,
+                                                        std::string(34, '-') + "\n"})});
+                  },
+                  "ABCD"},
+        PanelCase{"CountLargerThanTheRecords",
+                  [] {
+                      return app_test::directory(
+                          3, {app_test::record("ABCD", {"one", "two", "three", "four"})});
+                  },
+                  "abcd"},
+        PanelCase{"CarriageReturnShiftingTheFields",
+                  [] {
+                      return app_test::directory(
+                          1, {app_test::record("ABCD", {"one\r", "two", "three\x07", "f\x08our"})});
+                  },
+                  "ABCD"}),
+    [](const testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.name); });
+
+TEST(ShowPanel, PrintsThePanelRowsAsUtf8Text) {
+    test_support::TempDirectory files;
+    const std::string directory = files.write_file("hosts.dat", sample_directory());
+    const CommandResult result = run_tool({"show", directory, "Orca"});
+    const std::string indent(23, ' ');
+    EXPECT_EQ(result.out, indent + "┌───────────────────────────────────┐\n" + indent +
+                              "│    ORBITAL RELAY CONTROL ARRAY    │\n" + indent +
+                              "│ Geostationary slot 112° east      │\n" + indent +
+                              "│ Operator: Tethys Comms Consortium │\n" + indent +
+                              "│ Uplink 14.2 GHz ─ encrypted       │\n" + indent +
+                              "└───────────────────────────────────┘\n");
+}
+
+// --- the bundled sample -----------------------------------------------------------
+
+TEST(SampleDirectory, BuildsCleanlyIntoAWellFormedDirectory) {
+    test_support::TempDirectory files;
+    const std::string output = (files.path() / "hosts.dat").string();
+    const CommandResult build = run_tool({"build", HOSTSDAT_SAMPLE_SOURCE, "-o", output});
+    EXPECT_EQ(build.status, 0);
+    EXPECT_EQ(build.err, "");
+    const CommandResult check = run_tool({"check", output});
+    EXPECT_EQ(check.status, 0) << check.out;
+    const int targets = static_cast<unsigned char>(read_bytes(output).at(0));
+    EXPECT_GE(targets, 4);
+    EXPECT_LE(targets, 6);
+}
+
+}  // namespace

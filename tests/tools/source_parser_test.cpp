@@ -1,0 +1,132 @@
+#include "tools/hostsdat/source_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "hostsdat_test_support.h"
+
+namespace {
+
+using hostsdat::Diagnostic;
+using hostsdat::parse_directory_source;
+using hostsdat::ParsedSource;
+using hostsdat::Severity;
+
+TEST(SourceParser, ReadsCodesAndLinesAsCodePage437) {
+    const ParsedSource parsed = parse_directory_source(
+        "# a comment\n"
+        "\n"
+        "[orca]\n"
+        "|  Orbital relay, 112\u00B0 east\n"
+        "|\u250C\u2500\u2510 \u263A caf\u00E9\n"
+        "   \t\n"
+        "[A B ]\r\n"
+        "|last line  \r\n");
+    ASSERT_FALSE(parsed.has_errors());
+    ASSERT_EQ(parsed.targets.size(), 2u);
+    EXPECT_EQ(parsed.targets[0].code, "orca");
+    EXPECT_EQ(parsed.targets[0].source_line, 3);
+    ASSERT_EQ(parsed.targets[0].info_lines.size(), 2u);
+    EXPECT_EQ(parsed.targets[0].info_lines[0], "  Orbital relay, 112\xF8 east");
+    EXPECT_EQ(parsed.targets[0].info_lines[1], "\xDA\xC4\xBF \x01 caf\x82");
+    EXPECT_EQ(parsed.targets[1].code, "A B ");
+    EXPECT_EQ(parsed.targets[1].info_lines, std::vector<std::string>{"last line  "});
+}
+
+TEST(SourceParser, SkipsAByteOrderMark) {
+    const ParsedSource parsed = parse_directory_source("\xEF\xBB\xBF[ABCD]\n|x");
+    ASSERT_FALSE(parsed.has_errors());
+    EXPECT_EQ(parsed.targets.at(0).code, "ABCD");
+}
+
+struct ErrorCase {
+    const char* name;
+    std::string source;
+    int line;
+    int column;
+    const char* message;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SourceErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(SourceErrors, NameTheLineAndColumn) {
+    const ParsedSource parsed = parse_directory_source(GetParam().source);
+    ASSERT_TRUE(parsed.has_errors());
+    const auto& diagnostics = parsed.diagnostics;
+    const auto error =
+        std::find_if(diagnostics.begin(), diagnostics.end(),
+                     [](const Diagnostic& d) { return d.severity == Severity::error; });
+    EXPECT_EQ(error->line, GetParam().line);
+    EXPECT_EQ(error->column, GetParam().column);
+    EXPECT_NE(error->message.find(GetParam().message), std::string::npos) << error->message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SourceErrors,
+    testing::Values(
+        ErrorCase{"CodeTooShort", "[ABC]\n", 1, 2,
+                  "exactly four characters between the brackets, found 3"},
+        ErrorCase{"CodeTooLong", "# c\n[ABCDE]\n", 2, 2, "found 5"},
+        ErrorCase{"CodeWithoutClosingBracket", "[ABCD", 1, 6, "ends with ']'"},
+        ErrorCase{"CodeWithoutCodePage437Byte", "[AB\u20ACD]", 1, 4,
+                  "'\u20AC' (U+20AC) has no code page 437 byte"},
+        ErrorCase{"CodeHoldingTheEndOfFileByte", "[A\u2192CD]", 1, 3,
+                  "is byte 0x1A: the reader takes it as the end of the file"},
+        ErrorCase{"CodeHoldingANul", std::string("[AB\0D]", 6), 1, 4, "control character U+0000"},
+        ErrorCase{"InfoLineBeforeAnyCode", "\n|hello", 2, 1, "before the first [CODE]"},
+        ErrorCase{"FifthInfoLine", "[ABCD]\n|1\n|2\n|3\n|4\n|5\n", 6, 1, "at most four info lines"},
+        ErrorCase{"InfoLineTooLong", "[ABCD]\n|" + std::string(36, 'x'), 2, 37,
+                  "36 characters long; at most 35"},
+        ErrorCase{"InfoLineTooLongInCharactersNotBytes",
+                  "[ABCD]\n|" + std::string(35, 'x') + "\u00E9", 2, 37, "36 characters long"},
+        ErrorCase{"CharacterWithoutCodePage437Byte", "[ABCD]\n|price 5\u20AC", 2, 9,
+                  "has no code page 437 byte"},
+        ErrorCase{"InvalidUtf8",
+                  "[ABCD]\n|ab\xFF"
+                  "cd",
+                  2, 4, "not valid UTF-8"},
+        ErrorCase{"OverlongUtf8", "[ABCD]\n|\xC0\xAF", 2, 2, "not valid UTF-8"},
+        ErrorCase{"Tab", "[ABCD]\n|a\tb", 2, 3, "control character U+0009"},
+        ErrorCase{"LineFeedGlyph", "[ABCD]\n|a\u25D9b", 2, 3,
+                  "is byte 0x0A: the field read stops after it"},
+        ErrorCase{"CarriageReturnGlyph", "[ABCD]\n|\u266A", 2, 2,
+                  "is byte 0x0D: the reader skips it"},
+        ErrorCase{"LoneCarriageReturn", "[ABCD]\n|a\rb", 2, 3, "control character U+000D"},
+        ErrorCase{"UnknownLine", "[ABCD]\n  |indented", 2, 1, "expected [CODE], |info line"},
+        ErrorCase{"TooManyTargets", hostsdat_test::numbered_source(256), 256 * 3 - 2, 1,
+                  "more than 255 targets"}),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+TEST(SourceParser, ReportsEveryErrorInOneRun) {
+    const ParsedSource parsed = parse_directory_source("[AB]\n|\u20AC\n[ABCD]\n|x\ty\n");
+    ASSERT_EQ(parsed.diagnostics.size(), 3u);
+    EXPECT_EQ(parsed.diagnostics[0].line, 1);
+    EXPECT_EQ(parsed.diagnostics[1].line, 2);
+    EXPECT_EQ(parsed.diagnostics[2].line, 4);
+}
+
+TEST(SourceParser, WarnsAboutGlyphsTheConsoleActsOn) {
+    const ParsedSource parsed = parse_directory_source("[ABCD]\n|\u2022 item\n|\u25D8");
+    ASSERT_FALSE(parsed.has_errors());
+    ASSERT_EQ(parsed.diagnostics.size(), 2u);
+    EXPECT_EQ(parsed.diagnostics[0].severity, Severity::warning);
+    EXPECT_NE(parsed.diagnostics[0].message.find("is byte 0x07: the console beeps"),
+              std::string::npos);
+    EXPECT_EQ(parsed.diagnostics[1].line, 3);
+    EXPECT_NE(parsed.diagnostics[1].message.find("0x08"), std::string::npos);
+    EXPECT_EQ(parsed.targets[0].info_lines[0], "\x07 item");
+}
+
+TEST(SourceParser, AcceptsExactly255TargetsAndThirtyFiveCharacterLines) {
+    EXPECT_FALSE(parse_directory_source(hostsdat_test::numbered_source(255)).has_errors());
+    const ParsedSource parsed = parse_directory_source("[ABCD]\n|" + std::string(35, '-'));
+    EXPECT_TRUE(parsed.diagnostics.empty());
+}
+
+}  // namespace
