@@ -1,0 +1,118 @@
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <vterm.h>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// Generous: a sanitizer build on a busy machine is slow, and a passing test
+// never waits this long.
+inline constexpr std::chrono::milliseconds default_deadline = 20s;
+
+enum class StandardOutput { terminal, pipe };
+
+struct ChildOptions {
+    std::vector<std::string> arguments;  // after the program's name
+    std::filesystem::path working_directory;
+    // Added to (or replacing) TERM=xterm-256color, LANG=C.UTF-8 and TZ=UTC; an
+    // empty value removes the variable.
+    std::vector<std::pair<std::string, std::string>> environment;
+    // Starts the clock at 2020-01-01 00:00:00 UTC (it keeps running).
+    bool pin_clock = false;
+    StandardOutput standard_output = StandardOutput::terminal;
+    // False: a new session with no terminal at all; standard input and error
+    // are /dev/null.
+    bool controlling_terminal = true;
+    // What the terminal already shows when the program starts, such as a prompt.
+    std::string shown_before;
+    std::string program = DECRYPT_PROGRAM;
+};
+
+// A screen cell as the headless terminal shows it. Colours are palette
+// indices, or empty for the terminal's default colour.
+struct ScreenCell {
+    char32_t glyph = U' ';
+    std::optional<int> foreground;
+    std::optional<int> background;
+};
+
+// The program running on a pseudo-terminal whose output feeds an 80x25
+// headless terminal emulator. Positions are 1-based, as on the console. Waits
+// take a condition and a deadline, never a fixed time.
+class PtySession {
+  public:
+    explicit PtySession(ChildOptions options);
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Keys as the terminal would send them.
+    void send(std::string_view bytes);
+    void send_signal(int signal_number) const;
+    // Hangs up the terminal, as closing its window does.
+    void hang_up();
+
+    // Reads output until `condition` holds; false when the deadline passed first.
+    bool wait_until(const std::function<bool()>& condition,
+                    std::chrono::milliseconds deadline = default_deadline);
+    bool wait_for_exit(std::chrono::milliseconds deadline = default_deadline);
+    // Waits until the program reads a key in raw input, or leaves it.
+    bool wait_for_raw_input(std::chrono::milliseconds deadline = default_deadline);
+    bool wait_for_program_input(std::chrono::milliseconds deadline = default_deadline);
+
+    bool exited() const { return exit_status_.has_value(); }
+    // As waitpid reports it.
+    int exit_status() const { return exit_status_.value_or(-1); }
+    pid_t pid() const { return pid_; }
+
+    ScreenCell cell(int column, int row) const;
+    std::string row_text(int row) const;  // UTF-8
+    std::pair<int, int> cursor() const;   // column, row
+    bool cursor_visible() const { return cursor_visible_; }
+    bool pen_has_default_colours() const;
+
+    // The terminal's settings now, and when the program was started.
+    termios settings() const;
+    const termios& initial_settings() const { return initial_settings_; }
+    bool in_raw_input() const;
+    // Everything written to the terminal, and to standard output when piped.
+    const std::string& terminal_output() const { return terminal_output_; }
+    const std::string& standard_output() const { return standard_output_; }
+
+  private:
+    static int on_terminal_property(VTermProp property, VTermValue* value, void* user);
+    void start(const ChildOptions& options);
+    void pump(std::chrono::milliseconds timeout);
+    bool drain(int& fd, std::string& into, bool to_screen);
+    void reap();
+
+    int master_ = -1;
+    bool master_closed_ = false;  // the program's side is closed and all read
+    int output_pipe_ = -1;
+    pid_t pid_ = -1;
+    std::optional<int> exit_status_;
+    termios initial_settings_{};
+    VTerm* terminal_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    bool cursor_visible_ = true;
+    std::string terminal_output_;
+    std::string standard_output_;
+};
+
+// Whether two terminal settings are the same in every field a program can change.
+bool same_settings(const termios& a, const termios& b);
+
+}  // namespace e2e

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_harness.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+using e2e::ChildOptions;
+using e2e::PtySession;
+
+const std::vector<std::string> endless_rain_arguments{"10", "11", "14", "100000", "ABCD"};
+constexpr int rain_foreground = 10;   // colour 10, light green, is ANSI bright green
+constexpr int panel_foreground = 14;  // colour 11, light cyan, is ANSI bright cyan
+
+// A run in a directory of its own whose hosts.dat lists no targets.
+class TerminalEndToEnd : public testing::Test {
+  protected:
+    TerminalEndToEnd() { directory_.write_file("hosts.dat", std::string(1, '\0')); }
+
+    ChildOptions options(std::vector<std::string> arguments) const {
+        ChildOptions child;
+        child.arguments = std::move(arguments);
+        child.working_directory = directory_.path();
+        return child;
+    }
+
+    test_support::TempDirectory directory_;
+};
+
+bool whole_screen_in(const PtySession& session, int foreground, int background) {
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const e2e::ScreenCell cell = session.cell(column, row);
+            if (cell.foreground != foreground || cell.background != background) return false;
+        }
+    }
+    return true;
+}
+
+bool rain_digits_shown(const PtySession& session) {
+    for (int row = 3; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const e2e::ScreenCell cell = session.cell(column, row);
+            if ((cell.glyph == U'0' || cell.glyph == U'1') && cell.foreground == rain_foreground)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool screen_blank(const PtySession& session) {
+    for (int row = 1; row <= 25; ++row)
+        if (session.row_text(row) != std::string(80, ' ')) return false;
+    return true;
+}
+
+// The program's colours are still on the screen: nothing cleared it for the shell.
+bool screen_left_in_program_colours(const PtySession& session) {
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column)
+            if (session.cell(column, row).background.has_value()) return true;
+    return false;
+}
+
+void expect_exit_status_zero(const PtySession& session) {
+    ASSERT_TRUE(WIFEXITED(session.exit_status())) << "status " << session.exit_status();
+    EXPECT_EQ(WEXITSTATUS(session.exit_status()), 0);
+}
+
+void expect_terminal_as_found(const PtySession& session) {
+    EXPECT_TRUE(e2e::same_settings(session.settings(), session.initial_settings()));
+    EXPECT_TRUE(session.pen_has_default_colours());
+}
+
+// --- The panel screen, in each kind of colour.
+
+struct PanelColourCase {
+    std::string name;
+    std::string panel_colour;
+    int foreground;
+    int background;
+};
+
+void PrintTo(const PanelColourCase& test_case, std::ostream* out) {
+    *out << test_case.name;
+}
+
+class PanelColour : public TerminalEndToEnd, public testing::WithParamInterface<PanelColourCase> {};
+
+TEST_P(PanelColour, ScreenClearedInPanelColourWithCursorHidden) {
+    const PanelColourCase& colour = GetParam();
+    PtySession session(options({"10", colour.panel_colour, "14", "500", "ABCD"}));
+    ASSERT_TRUE(session.wait_for_raw_input());
+    EXPECT_TRUE(whole_screen_in(session, colour.foreground, colour.background));
+    EXPECT_FALSE(session.cursor_visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, PanelColour,
+    testing::Values(PanelColourCase{"LightCyanIsBrightCyan", "11", panel_foreground, 0},
+                    PanelColourCase{"RedIsAnsiRed", "4", 1, 0},
+                    PanelColourCase{"LightBlueIsBrightBlue", "9", 12, 0},
+                    PanelColourCase{"BrownIsAnsiYellow", "6", 3, 0},
+                    PanelColourCase{"NegativeColourBrightensBackground", "-5", panel_foreground,
+                                    8}),
+    [](const testing::TestParamInfo<PanelColourCase>& info) { return info.param.name; });
+
+// --- Start-up messages, written where the shell left the cursor.
+
+struct StartUpMessageCase {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string message;
+};
+
+void PrintTo(const StartUpMessageCase& test_case, std::ostream* out) {
+    *out << test_case.name;
+}
+
+class StartUpMessage : public TerminalEndToEnd,
+                       public testing::WithParamInterface<StartUpMessageCase> {};
+
+TEST_P(StartUpMessage, FollowsThePromptAndEndsOnAFreshLine) {
+    const std::string prompt = "user@host:~$ ";
+    ChildOptions child = options(GetParam().arguments);
+    child.shown_before = prompt;
+    PtySession session(child);
+    ASSERT_TRUE(session.wait_for_exit());
+
+    const std::string line = prompt + GetParam().message;
+    EXPECT_EQ(session.row_text(1), line + std::string(80 - line.size(), ' '));
+    EXPECT_EQ(session.cursor(), std::make_pair(1, 2));
+    EXPECT_EQ(session.cell(static_cast<int>(prompt.size()) + 1, 1).foreground, std::nullopt);
+    EXPECT_EQ(session.cell(static_cast<int>(prompt.size()) + 1, 1).background, std::nullopt);
+    expect_exit_status_zero(session);
+    expect_terminal_as_found(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, StartUpMessage,
+    testing::Values(StartUpMessageCase{"NoArguments", {}, "ERROR: Incorrect parameters."},
+                    StartUpMessageCase{"ThreeByteCode",
+                                       {"1", "2", "3", "4", "ABC"},
+                                       "ERROR: Incorrect target code, must be four characters."}),
+    [](const testing::TestParamInfo<StartUpMessageCase>& info) { return info.param.name; });
+
+TEST_F(TerminalEndToEnd, MissingDirectoryReportedOnStandardOutputOnly) {
+    std::filesystem::remove(directory_.path() / "hosts.dat");
+    ChildOptions child = options(endless_rain_arguments);
+    child.standard_output = e2e::StandardOutput::pipe;
+    PtySession session(child);
+    ASSERT_TRUE(session.wait_for_exit());
+
+    EXPECT_EQ(session.standard_output(), "Error: hosts.dat not found.\r\n");
+    EXPECT_EQ(session.terminal_output(), "");
+    EXPECT_TRUE(screen_blank(session));
+    expect_exit_status_zero(session);
+    expect_terminal_as_found(session);
+}
+
+// --- Keys.
+
+TEST_F(TerminalEndToEnd, CtrlCAtTheKeyWaitIsAKeyAndTheRunGoesOn) {
+    PtySession session(options(endless_rain_arguments));
+    ASSERT_TRUE(session.wait_for_raw_input());
+    session.send("\x03");
+    ASSERT_TRUE(session.wait_until([&] { return rain_digits_shown(session); }));
+    EXPECT_FALSE(session.exited());
+
+    session.send("x");  // halts the rain; the first closing read takes it
+    ASSERT_TRUE(session.wait_for_raw_input());
+    session.send("y");
+    ASSERT_TRUE(session.wait_for_exit());
+    expect_exit_status_zero(session);
+    expect_terminal_as_found(session);
+    EXPECT_TRUE(session.cursor_visible());  // the closing put the screen back
+}
+
+TEST_F(TerminalEndToEnd, CompleteRunEndedByArrowLeavesScreenButRestoresSettingsAndColours) {
+    ChildOptions child = options({"10", "11", "14", "2", "ABCD"});
+    child.pin_clock = true;
+    PtySession session(child);
+    ASSERT_TRUE(session.wait_for_raw_input());
+    session.send("\r");
+    ASSERT_TRUE(session.wait_for_program_input());
+    ASSERT_TRUE(session.wait_for_raw_input());  // the done panel's closing read
+    session.send("\x1b[A");
+    ASSERT_TRUE(session.wait_for_exit());
+
+    expect_exit_status_zero(session);
+    expect_terminal_as_found(session);
+    EXPECT_FALSE(session.cursor_visible());  // an arrow skips the closing restore
+    EXPECT_TRUE(screen_left_in_program_colours(session));
+}
+
+// --- Signals outside key reads end the program by the signal, settings restored.
+
+enum class Stage { pause, rain };
+
+struct SignalCase {
+    std::string name;
+    Stage stage;
+    std::string keys;  // typed; when empty the signal is sent directly
+    int signal_number;
+};
+
+void PrintTo(const SignalCase& test_case, std::ostream* out) {
+    *out << test_case.name;
+}
+
+class EndingSignal : public TerminalEndToEnd, public testing::WithParamInterface<SignalCase> {
+  protected:
+    void reach(PtySession& session, Stage stage) {
+        if (stage == Stage::pause) {
+            ASSERT_TRUE(session.wait_until([&] {
+                return !session.cursor_visible() && whole_screen_in(session, panel_foreground, 0);
+            }));
+            return;
+        }
+        ASSERT_TRUE(session.wait_for_raw_input());
+        session.send("\r");
+        ASSERT_TRUE(session.wait_until([&] { return rain_digits_shown(session); }));
+    }
+};
+
+TEST_P(EndingSignal, EndsBySignalWithSettingsRestoredAndScreenLeft) {
+    const SignalCase& signal_case = GetParam();
+    PtySession session(options(endless_rain_arguments));
+    reach(session, signal_case.stage);
+    if (signal_case.keys.empty())
+        session.send_signal(signal_case.signal_number);
+    else
+        session.send(signal_case.keys);
+    ASSERT_TRUE(session.wait_for_exit());
+
+    ASSERT_TRUE(WIFSIGNALED(session.exit_status())) << "status " << session.exit_status();
+    EXPECT_EQ(WTERMSIG(session.exit_status()), signal_case.signal_number);
+    expect_terminal_as_found(session);
+    EXPECT_FALSE(session.cursor_visible());
+    EXPECT_TRUE(screen_left_in_program_colours(session));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndingSignal,
+    testing::Values(SignalCase{"CtrlCDuringPause", Stage::pause, "\x03", SIGINT},
+                    SignalCase{"CtrlCDuringRain", Stage::rain, "\x03", SIGINT},
+                    SignalCase{"CtrlBackslashDuringRain", Stage::rain, "\x1c", SIGQUIT},
+                    SignalCase{"TerminateDuringPause", Stage::pause, "", SIGTERM},
+                    SignalCase{"TerminateDuringRain", Stage::rain, "", SIGTERM},
+                    SignalCase{"HangUpDuringRain", Stage::rain, "", SIGHUP}),
+    [](const testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
+
+// --- Glyphs without a UTF-8 locale.
+
+struct LocaleCase {
+    std::string name;
+    std::string term;
+    char32_t corner;
+    char32_t line;
+};
+
+void PrintTo(const LocaleCase& test_case, std::ostream* out) {
+    *out << test_case.name;
+}
+
+class NonUtf8Locale : public TerminalEndToEnd, public testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(NonUtf8Locale, PanelBorderStaysReadable) {
+    ChildOptions child = options(endless_rain_arguments);
+    child.environment = {{"LANG", "C"}, {"TERM", GetParam().term}};
+    PtySession session(child);
+    ASSERT_TRUE(session.wait_for_raw_input());
+
+    EXPECT_EQ(session.cell(24, 10).glyph, GetParam().corner);
+    EXPECT_EQ(session.cell(25, 10).glyph, GetParam().line);
+    for (const char byte : session.terminal_output())
+        ASSERT_LT(static_cast<unsigned char>(byte), 0x80) << "a raw high byte reached the terminal";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, NonUtf8Locale,
+    testing::Values(LocaleCase{"LineDrawingSet", "xterm-256color", U'\u250C', U'\u2500'},
+                    LocaleCase{"UnknownTerminalPlainAscii", "no-such-terminal", U'+', U'-'}),
+    [](const testing::TestParamInfo<LocaleCase>& info) { return info.param.name; });
+
+// --- Without a terminal.
+
+TEST_F(TerminalEndToEnd, WithoutControllingTerminalTheRunEndsOnItsOwn) {
+    ChildOptions child = options(endless_rain_arguments);
+    child.controlling_terminal = false;
+    child.standard_output = e2e::StandardOutput::pipe;
+    PtySession session(child);
+    ASSERT_TRUE(session.wait_for_exit());
+    expect_exit_status_zero(session);
+    EXPECT_EQ(session.standard_output(), "");
+}
+
+}  // namespace
