@@ -92,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "cd",
                   2, 4, "not valid UTF-8"},
         ErrorCase{"OverlongUtf8", "[ABCD]\n|\xC0\xAF", 2, 2, "not valid UTF-8"},
+        ErrorCase{"TruncatedUtf8", "[ABCD]\n|abc\xE2\x94", 2, 5, "not valid UTF-8"},
+        ErrorCase{"EncodedSurrogate", "[ABCD]\n|\xED\xA0\x80", 2, 2, "not valid UTF-8"},
         ErrorCase{"Tab", "[ABCD]\n|a\tb", 2, 3, "control character U+0009"},
         ErrorCase{"LineFeedGlyph", "[ABCD]\n|a\u25D9b", 2, 3,
                   "is byte 0x0A: the field read stops after it"},
