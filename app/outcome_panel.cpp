@@ -6,9 +6,14 @@ namespace app {
 namespace {
 
 constexpr int panel_column = 29;
-constexpr int digits_per_row = 13;
+constexpr int done_top_row = 9;  // then the title, a rule, six digit rows, the bottom
+constexpr int done_title_row = 10;
+constexpr int done_rule_row = 11;
 constexpr int first_digit_row = 12;
 constexpr int digit_rows = 6;
+constexpr int digits_per_row = 13;
+constexpr int done_bottom_row = 18;
+constexpr int halted_top_row = 12;
 
 constexpr auto top_border = console::box_rule<25>('\xDA', '\xC4', '\xBF');
 constexpr auto middle_rule = console::box_rule<25>('\xC3', '\xC4', '\xB4');
@@ -20,12 +25,12 @@ void draw_row(console::Console& console, int row, const char* text) {
 }
 
 void draw_done_panel(console::Console& console, const char* name, const LockBoard& board) {
-    draw_row(console, 9, top_border.data());
-    console.move_to(panel_column, 10);
+    draw_row(console, done_top_row, top_border.data());
+    console.move_to(panel_column, done_title_row);
     console.write_text(GLYPH_VERTICAL "   \"");
     console.write_text("%s", name);
     console.write_text("\" DECRYPT DONE   " GLYPH_VERTICAL);
-    draw_row(console, 11, middle_rule.data());
+    draw_row(console, done_rule_row, middle_rule.data());
     for (int line = 0; line < digit_rows; ++line) {
         console.move_to(panel_column, first_digit_row + line);
         console.write_text(GLYPH_VERTICAL "      ");
@@ -34,13 +39,14 @@ void draw_done_panel(console::Console& console, const char* name, const LockBoar
                 "%c", board.result_digits[static_cast<std::size_t>(line * digits_per_row + i)]);
         console.write_text("      " GLYPH_VERTICAL);
     }
-    draw_row(console, 18, bottom_border.data());
+    draw_row(console, done_bottom_row, bottom_border.data());
 }
 
 void draw_halted_panel(console::Console& console) {
-    draw_row(console, 12, top_border.data());
-    draw_row(console, 13, GLYPH_VERTICAL "    DECRYPTION HALTED    " GLYPH_VERTICAL);
-    draw_row(console, 14, bottom_border.data());
+    draw_row(console, halted_top_row, top_border.data());
+    draw_row(console, halted_top_row + 1,
+             GLYPH_VERTICAL "    DECRYPTION HALTED    " GLYPH_VERTICAL);
+    draw_row(console, halted_top_row + 2, bottom_border.data());
 }
 
 }  // namespace

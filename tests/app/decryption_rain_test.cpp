@@ -325,6 +325,7 @@ TEST_P(NegativeChance, BehavesExactlyAsItsMagnitude) {
         positive.play_steps(GetParam().steps);
         negative.play_steps(GetParam().steps);
     }
+    ASSERT_GT(positive.board.locked_count, 0) << "the comparison should cover a lock";
     EXPECT_EQ(negative.board.printed_count, positive.board.printed_count);
     EXPECT_EQ(negative.board.locked_count, positive.board.locked_count);
     EXPECT_EQ(negative.board.column_locked, positive.board.column_locked);
@@ -337,7 +338,7 @@ TEST_P(NegativeChance, BehavesExactlyAsItsMagnitude) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NegativeChance,
                          testing::Values(SignCase{5, 0}, SignCase{1, 0}, SignCase{2, 3100},
-                                         SignCase{32768, 40000}, SignCase{INT_MAX, 40000}),
+                                         SignCase{32768, 52000}, SignCase{INT_MAX, 52000}),
                          sign_case_name);
 
 // A chance of 32768 or more in magnitude leaves a lock to a fourth draw of 0 alone.
