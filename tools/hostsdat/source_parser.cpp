@@ -128,14 +128,14 @@ class SourceParser {
             return std::nullopt;
         }
         const ByteEffect effect = effect_of(*byte);
+        if (effect == ByteEffect::shown) return byte;
         const std::string consequence = quoted(character) + " is byte " + hex_byte(*byte) + ": " +
                                         std::string(describe_effect(effect));
         if (is_forbidden_in_field(*byte)) {
             error(column, consequence);
             return std::nullopt;
         }
-        if (effect != ByteEffect::shown && kind == FieldKind::info_line)
-            warning(column, consequence);
+        if (kind == FieldKind::info_line) warning(column, consequence);
         return byte;
     }
 
