@@ -92,8 +92,13 @@ std::optional<int> palette_index(const VTermColor& colour, bool foreground) {
 // Only async-signal-safe calls between fork and exec.
 [[noreturn]] void exec_child(const char* directory, const char* program, char* const* argv,
                              char* const* envp, int slave, int output_write_end,
-                             bool controlling_terminal) {
+                             bool controlling_terminal, bool ignore_hang_up) {
     setsid();
+    if (ignore_hang_up) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGHUP, &ignore, nullptr);
+    }
     const int null_device = open("/dev/null", O_RDWR);
     if (controlling_terminal) {
         ioctl(slave, TIOCSCTTY, 0);
@@ -169,7 +174,7 @@ void PtySession::start(const ChildOptions& options) {
     if (pid_ == 0) {
         close(master_);
         exec_child(directory.c_str(), options.program.c_str(), argv.data(), envp.data(), slave,
-                   output_pipe[1], options.controlling_terminal);
+                   output_pipe[1], options.controlling_terminal, options.ignore_hang_up);
     }
     close(slave);
     if (output_pipe[1] >= 0) close(output_pipe[1]);

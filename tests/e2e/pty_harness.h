@@ -36,6 +36,9 @@ struct ChildOptions {
     // False: a new session with no terminal at all; standard input and error
     // are /dev/null.
     bool controlling_terminal = true;
+    // Starts the program with hang-ups ignored, as nohup does, so a closed
+    // terminal is seen as failing input and output rather than as a signal.
+    bool ignore_hang_up = false;
     // What the terminal already shows when the program starts, such as a prompt.
     std::string shown_before;
     std::string program = DECRYPT_PROGRAM;

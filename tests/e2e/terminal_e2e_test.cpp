@@ -289,7 +289,19 @@ INSTANTIATE_TEST_SUITE_P(
                     LocaleCase{"UnknownTerminalPlainAscii", "no-such-terminal", U'+', U'-'}),
     [](const testing::TestParamInfo<LocaleCase>& info) { return info.param.name; });
 
-// --- Without a terminal.
+// --- Without a terminal, or when it goes away.
+
+TEST_F(TerminalEndToEnd, TerminalClosedDuringRainEndsTheRunPromptly) {
+    ChildOptions child = options(endless_rain_arguments);
+    child.ignore_hang_up = true;
+    PtySession session(child);
+    ASSERT_TRUE(session.wait_for_raw_input());
+    session.send("\r");
+    ASSERT_TRUE(session.wait_until([&] { return rain_digits_shown(session); }));
+    session.hang_up();
+    ASSERT_TRUE(session.wait_for_exit());
+    expect_exit_status_zero(session);
+}
 
 TEST_F(TerminalEndToEnd, WithoutControllingTerminalTheRunEndsOnItsOwn) {
     ChildOptions child = options(endless_rain_arguments);
