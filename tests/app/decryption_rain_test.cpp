@@ -329,6 +329,7 @@ TEST_P(NegativeChance, BehavesExactlyAsItsMagnitude) {
     EXPECT_EQ(negative.board.printed_count, positive.board.printed_count);
     EXPECT_EQ(negative.board.locked_count, positive.board.locked_count);
     EXPECT_EQ(negative.board.column_locked, positive.board.column_locked);
+    EXPECT_EQ(negative.board.result_digits, positive.board.result_digits);
     EXPECT_EQ(negative.terminal.polls(), positive.terminal.polls());
     EXPECT_EQ(screen_text::rows_of(negative.console.screen()),
               screen_text::rows_of(positive.console.screen()));
