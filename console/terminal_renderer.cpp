@@ -325,6 +325,7 @@ void TerminalRenderer::recover_after_resume() {
     terminal_cursor_.reset();
     terminal_attribute_.reset();
     alt_charset_.reset();
+    alt_charset_enabled_ = false;
     if (shape_) set_cursor_shape(*shape_);
     repaint();
 }
@@ -366,6 +367,10 @@ void TerminalRenderer::emit_glyph(const Glyph& glyph) {
 
 void TerminalRenderer::set_alt_charset(bool on) {
     if (alt_charset_ == on) return;
+    if (on && !alt_charset_enabled_) {
+        sink_.append(capabilities_.enable_alt_charset);
+        alt_charset_enabled_ = true;
+    }
     sink_.append(on ? capabilities_.enter_alt_charset : capabilities_.exit_alt_charset);
     alt_charset_ = on;
 }

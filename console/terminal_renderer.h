@@ -40,6 +40,7 @@ struct TerminalCapabilities {
     std::string cursor_normal;
     std::string cursor_very_visible;
     std::string bell = "\a";
+    std::string enable_alt_charset;  // sent once before the line-drawing set is first used
     std::string enter_alt_charset;
     std::string exit_alt_charset;
     std::string alt_charset_pairs;  // line-drawing letters and what the terminal shows them as
@@ -130,6 +131,7 @@ class TerminalRenderer {
     std::optional<Position> wanted_cursor_;
     std::optional<std::uint8_t> terminal_attribute_;
     std::optional<bool> alt_charset_ = false;
+    bool alt_charset_enabled_ = false;
     std::optional<CursorShape> shape_;
     std::vector<std::string> address_cache_;
     std::array<std::vector<std::string>, 4> relative_cache_;

@@ -43,6 +43,7 @@ TerminalCapabilities load_terminal_capabilities(int fd, bool utf8) {
     capabilities.cursor_invisible = terminfo::text("civis");
     capabilities.cursor_normal = terminfo::text("cnorm");
     capabilities.cursor_very_visible = terminfo::text("cvvis");
+    capabilities.enable_alt_charset = terminfo::text("enacs");
     capabilities.enter_alt_charset = terminfo::text("smacs");
     capabilities.exit_alt_charset = terminfo::text("rmacs");
     capabilities.alt_charset_pairs = terminfo::raw_text("acsc");

@@ -35,6 +35,15 @@ TerminalCapabilities with_line_drawing_set() {
     return capabilities;
 }
 
+// A terminal whose line-drawing set sits in G1 and must be designated first.
+TerminalCapabilities with_shifted_line_drawing_set() {
+    TerminalCapabilities capabilities = with_line_drawing_set();
+    capabilities.enable_alt_charset = "\x1b(B\x1b)0";
+    capabilities.enter_alt_charset = "\x0e";
+    capabilities.exit_alt_charset = "\x0f";
+    return capabilities;
+}
+
 TerminalCapabilities plain_ascii() {
     return console::ansi_capabilities(false);
 }
@@ -133,6 +142,13 @@ const RendererCase renderer_cases[] = {
           "A\xB3",
           0x07),
      "\x1b(0lq\x1b(BA\x1b(0x"},
+    {"LineDrawingSetEnabledOnceBeforeUse", with_shifted_line_drawing_set, puts({1, 1}, " ", 0x07),
+     puts({2, 1},
+          "\xDA"
+          "A\xC4",
+          0x07),
+     "\x1b(B\x1b)0\x0el\x0f"
+     "A\x0eq"},
     {"FallbackPlainAscii", plain_ascii, puts({1, 1}, " ", 0x07),
      puts({2, 1}, std::string("\xDA\xC4\xB3\xDB\x01\x00\xE9", 7), 0x07), "+-|#? ?"},
     {"ResetLeavesLineDrawingSet", with_line_drawing_set, puts({1, 1}, "\xDA", 0x1E),

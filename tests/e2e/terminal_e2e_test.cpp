@@ -286,6 +286,7 @@ TEST_P(NonUtf8Locale, PanelBorderStaysReadable) {
 INSTANTIATE_TEST_SUITE_P(
     Terminals, NonUtf8Locale,
     testing::Values(LocaleCase{"LineDrawingSet", "xterm-256color", U'\u250C', U'\u2500'},
+                    LocaleCase{"LineDrawingSetDesignatedFirst", "screen", U'\u250C', U'\u2500'},
                     LocaleCase{"UnknownTerminalPlainAscii", "no-such-terminal", U'+', U'-'}),
     [](const testing::TestParamInfo<LocaleCase>& info) { return info.param.name; });
 
