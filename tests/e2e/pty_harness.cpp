@@ -92,7 +92,8 @@ std::optional<int> palette_index(const VTermColor& colour, bool foreground) {
 // Only async-signal-safe calls between fork and exec.
 [[noreturn]] void exec_child(const char* directory, const char* program, char* const* argv,
                              char* const* envp, int slave, int output_write_end,
-                             bool controlling_terminal, bool ignore_hang_up) {
+                             const char* output_file, bool controlling_terminal,
+                             bool ignore_hang_up) {
     setsid();
     if (ignore_hang_up) {
         struct sigaction ignore {};
@@ -111,6 +112,11 @@ std::optional<int> palette_index(const VTermColor& colour, bool foreground) {
         dup2(null_device, STDERR_FILENO);
     }
     if (output_write_end >= 0) dup2(output_write_end, STDOUT_FILENO);
+    if (output_file != nullptr) {
+        const int file = open(output_file, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(file, STDOUT_FILENO);
+        if (file > STDERR_FILENO) close(file);
+    }
     if (slave > STDERR_FILENO) close(slave);
     if (null_device > STDERR_FILENO) close(null_device);
     const rlimit no_core_files{0, 0};
@@ -168,13 +174,16 @@ void PtySession::start(const ChildOptions& options) {
     const std::vector<char*> argv = pointers_to(argument_strings);
     const std::vector<char*> envp = pointers_to(environment_strings);
     const std::string directory = options.working_directory.string();
+    const std::string output_file = options.standard_output_file.string();
+    const bool to_file = options.standard_output == StandardOutput::file;
 
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         close(master_);
         exec_child(directory.c_str(), options.program.c_str(), argv.data(), envp.data(), slave,
-                   output_pipe[1], options.controlling_terminal, options.ignore_hang_up);
+                   output_pipe[1], to_file ? output_file.c_str() : nullptr,
+                   options.controlling_terminal, options.ignore_hang_up);
     }
     close(slave);
     if (output_pipe[1] >= 0) close(output_pipe[1]);
@@ -204,6 +213,23 @@ void PtySession::send(std::string_view bytes) {
 
 void PtySession::send_signal(int signal_number) const {
     kill(pid_, signal_number);
+}
+
+void PtySession::resize(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    vterm_set_size(terminal_, rows, columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtySession::show(std::string_view bytes) {
+    vterm_input_write(terminal_, bytes.data(), bytes.size());
+}
+
+void PtySession::resume() {
+    stopped_ = false;
+    kill(pid_, SIGCONT);
 }
 
 void PtySession::hang_up() {
@@ -247,7 +273,11 @@ void PtySession::pump(std::chrono::milliseconds timeout) {
 void PtySession::reap() {
     if (exit_status_ || pid_ <= 0) return;
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) exit_status_ = status;
+    if (waitpid(pid_, &status, WNOHANG | WUNTRACED) != pid_) return;
+    if (WIFSTOPPED(status))
+        stopped_ = true;
+    else
+        exit_status_ = status;
 }
 
 bool PtySession::wait_until(const std::function<bool()>& condition,
@@ -266,6 +296,10 @@ bool PtySession::wait_for_exit(std::chrono::milliseconds deadline) {
     return wait_until(
         [this] { return exited() && (master_ < 0 || master_closed_) && output_pipe_ < 0; },
         deadline);
+}
+
+bool PtySession::wait_for_stop(std::chrono::milliseconds deadline) {
+    return wait_until([this] { return stopped_; }, deadline);
 }
 
 bool PtySession::wait_for_raw_input(std::chrono::milliseconds deadline) {

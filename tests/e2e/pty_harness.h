@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 // never waits this long.
 inline constexpr std::chrono::milliseconds default_deadline = 20s;
 
-enum class StandardOutput { terminal, pipe };
+enum class StandardOutput { terminal, pipe, file };
 
 struct ChildOptions {
     std::vector<std::string> arguments;  // after the program's name
@@ -33,6 +33,7 @@ struct ChildOptions {
     // Starts the clock at 2020-01-01 00:00:00 UTC (it keeps running).
     bool pin_clock = false;
     StandardOutput standard_output = StandardOutput::terminal;
+    std::filesystem::path standard_output_file;  // for StandardOutput::file
     // False: a new session with no terminal at all; standard input and error
     // are /dev/null.
     bool controlling_terminal = true;
@@ -67,6 +68,13 @@ class PtySession {
     void send_signal(int signal_number) const;
     // Hangs up the terminal, as closing its window does.
     void hang_up();
+    // Changes the terminal's size, as resizing its window does.
+    void resize(int columns, int rows);
+    // Shows bytes on the screen as if someone else wrote them (the shell while
+    // the program is stopped).
+    void show(std::string_view bytes);
+    // Continues a stopped program, as fg does.
+    void resume();
 
     // Reads output until `condition` holds; false when the deadline passed first.
     bool wait_until(const std::function<bool()>& condition,
@@ -76,7 +84,9 @@ class PtySession {
     bool wait_for_raw_input(std::chrono::milliseconds deadline = default_deadline);
     bool wait_for_program_input(std::chrono::milliseconds deadline = default_deadline);
 
+    bool wait_for_stop(std::chrono::milliseconds deadline = default_deadline);
     bool exited() const { return exit_status_.has_value(); }
+    bool stopped() const { return stopped_; }
     // As waitpid reports it.
     int exit_status() const { return exit_status_.value_or(-1); }
     pid_t pid() const { return pid_; }
@@ -107,6 +117,7 @@ class PtySession {
     int output_pipe_ = -1;
     pid_t pid_ = -1;
     std::optional<int> exit_status_;
+    bool stopped_ = false;
     termios initial_settings_{};
     VTerm* terminal_ = nullptr;
     VTermScreen* screen_ = nullptr;

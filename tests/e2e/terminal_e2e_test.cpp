@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,13 @@ bool whole_screen_in(const PtySession& session, int foreground, int background) 
             if (cell.foreground != foreground || cell.background != background) return false;
         }
     }
+    return true;
+}
+
+bool whole_screen_in_background(const PtySession& session, int background) {
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column)
+            if (session.cell(column, row).background != background) return false;
     return true;
 }
 
@@ -150,19 +159,38 @@ INSTANTIATE_TEST_SUITE_P(
                                        "ERROR: Incorrect target code, must be four characters."}),
     [](const testing::TestParamInfo<StartUpMessageCase>& info) { return info.param.name; });
 
-TEST_F(TerminalEndToEnd, MissingDirectoryReportedOnStandardOutputOnly) {
+// Standard output away from the terminal, as a pipe or a file.
+class RedirectedOutput : public TerminalEndToEnd,
+                         public testing::WithParamInterface<e2e::StandardOutput> {
+  protected:
+    std::string standard_output_of(const PtySession& session) const {
+        if (GetParam() == e2e::StandardOutput::pipe) return session.standard_output();
+        std::ifstream file(output_file(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+    std::filesystem::path output_file() const { return directory_.path() / "standard-output"; }
+};
+
+TEST_P(RedirectedOutput, MissingDirectoryReportedThereOnly) {
     std::filesystem::remove(directory_.path() / "hosts.dat");
     ChildOptions child = options(endless_rain_arguments);
-    child.standard_output = e2e::StandardOutput::pipe;
+    child.standard_output = GetParam();
+    child.standard_output_file = output_file();
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_exit());
 
-    EXPECT_EQ(session.standard_output(), "Error: hosts.dat not found.\r\n");
+    EXPECT_EQ(standard_output_of(session), "Error: hosts.dat not found.\r\n");
     EXPECT_EQ(session.terminal_output(), "");
     EXPECT_TRUE(screen_blank(session));
     expect_exit_status_zero(session);
     expect_terminal_as_found(session);
 }
+
+INSTANTIATE_TEST_SUITE_P(StandardOutput, RedirectedOutput,
+                         testing::Values(e2e::StandardOutput::pipe, e2e::StandardOutput::file),
+                         [](const testing::TestParamInfo<e2e::StandardOutput>& info) {
+                             return info.param == e2e::StandardOutput::pipe ? "Pipe" : "File";
+                         });
 
 // --- Keys.
 
@@ -197,6 +225,41 @@ TEST_F(TerminalEndToEnd, CompleteRunEndedByArrowLeavesScreenButRestoresSettingsA
     expect_terminal_as_found(session);
     EXPECT_FALSE(session.cursor_visible());  // an arrow skips the closing restore
     EXPECT_TRUE(screen_left_in_program_colours(session));
+}
+
+// --- Resizing and stopping: the screen comes back.
+
+TEST_F(TerminalEndToEnd, ResizeRepaintsTheScreen) {
+    PtySession session(options(endless_rain_arguments));
+    ASSERT_TRUE(session.wait_for_raw_input());
+    session.resize(40, 10);
+    session.resize(80, 25);
+    ASSERT_TRUE(session.wait_until([&] {
+        return session.cell(24, 10).glyph == U'\u250C' &&
+               whole_screen_in(session, panel_foreground, 0);
+    }));
+    EXPECT_TRUE(session.in_raw_input());
+}
+
+TEST_F(TerminalEndToEnd, CtrlZHandsTheTerminalBackAndContinuingRepaints) {
+    PtySession session(options(endless_rain_arguments));
+    ASSERT_TRUE(session.wait_for_raw_input());
+    session.send("\r");
+    ASSERT_TRUE(session.wait_until([&] { return rain_digits_shown(session); }));
+    session.send("\x1a");
+    ASSERT_TRUE(session.wait_for_stop());
+    expect_terminal_as_found(session);
+    EXPECT_TRUE(session.cursor_visible());
+
+    session.show("\x1b[0m\x1b[H\x1b[2J$ ");  // the shell's output while stopped
+    session.resume();
+    ASSERT_TRUE(session.wait_until(
+        [&] { return !session.cursor_visible() && whole_screen_in_background(session, 0); }));
+    EXPECT_TRUE(session.wait_for_program_input());
+    session.send("\x03");
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_TRUE(WIFSIGNALED(session.exit_status()));
+    expect_terminal_as_found(session);
 }
 
 // --- Signals outside key reads end the program by the signal, settings restored.
