@@ -9,7 +9,7 @@ namespace app {
 // as the end of the file until the next seek, so a directory behaves the same on
 // every platform; seeks always count raw bytes.
 class DirectoryStream {
-  public:
+public:
     explicit DirectoryStream(std::FILE* file, bool text_mode = true)
         : file_(file), text_mode_(text_mode) {}
 
@@ -23,7 +23,7 @@ class DirectoryStream {
     // report the end); clears the end-of-file state.
     void seek(long offset);
 
-  private:
+private:
     std::FILE* file_;
     bool text_mode_;
     bool at_end_ = false;

@@ -7,7 +7,9 @@
 namespace app {
 namespace {
 
-std::int32_t reduce_colour(std::int32_t colour) { return colour > 15 ? colour % 16 : colour; }
+std::int32_t reduce_colour(std::int32_t colour) {
+    return colour > 15 ? colour % 16 : colour;
+}
 
 void default_colour(std::int32_t& colour, runtime::RandomSource& random) {
     if (colour == 0) colour = random.next_random() % 15 + 1;

@@ -15,7 +15,7 @@ struct RunSettings {
     std::int32_t rain_colour = 0;
     std::int32_t panel_colour = 0;
     std::int32_t lock_colour = 0;
-    std::int32_t lock_chance = 0;  // never 0 once random defaults are applied
+    std::int32_t lock_chance = 0;       // never 0 once random defaults are applied
     std::array<char, 5> target_code{};  // exactly four bytes as typed, terminated
 };
 

@@ -40,7 +40,7 @@ struct TargetLookup {
 // A borrowed callback for each info line read: it refers to a callable that outlives
 // the call and never allocates, so the lookup stays free of heap use.
 class ShowInfoLine {
-  public:
+public:
     template <typename Callable>
     ShowInfoLine(const Callable& callable)  // NOLINT: implicit, so lambdas pass directly
         : callable_(std::addressof(callable)),
@@ -50,7 +50,7 @@ class ShowInfoLine {
 
     void operator()(int row, const char* text) const { call_(callable_, row, text); }
 
-  private:
+private:
     const void* callable_;
     void (*call_)(const void* callable, int row, const char* text);
 };

@@ -11,11 +11,11 @@ namespace {
 
 // Counts the bytes a real terminal would have been sent, and drops them.
 class CountingSink : public console::OutputSink {
-  public:
+public:
     void append(std::string_view bytes) override { count_ += bytes.size(); }
     std::size_t count() const { return count_; }
 
-  private:
+private:
     std::size_t count_ = 0;
 };
 

@@ -32,8 +32,7 @@ enum class CursorShape { hidden = 0, solid = 1, normal = 2 };
 // The attribute that selecting `colour` gives: the background bits 4-6 are kept;
 // the colour index and the background-intensity bit come from the value's low byte.
 constexpr std::uint8_t attribute_with_colour(std::uint8_t attribute, int colour) {
-    return static_cast<std::uint8_t>((attribute & 0x70) |
-                                     (static_cast<unsigned>(colour) & 0x8Fu));
+    return static_cast<std::uint8_t>((attribute & 0x70) | (static_cast<unsigned>(colour) & 0x8Fu));
 }
 
 }  // namespace console

@@ -60,7 +60,9 @@ void Console::move_to(int column, int row) {
     terminal_.set_cursor_position(target);
 }
 
-void Console::set_text_colour(int colour) { attribute_ = attribute_with_colour(attribute_, colour); }
+void Console::set_text_colour(int colour) {
+    attribute_ = attribute_with_colour(attribute_, colour);
+}
 
 int Console::write_text(const char* format, ...) {
     std::array<char, 512> buffer;

@@ -17,7 +17,7 @@ namespace console {
 // ESC (the Esc key, or the start of a sequence or of an Alt combination still on
 // its way) is testable without a terminal.
 class KeyDecoder {
-  public:
+public:
     struct Options {
         bool utf8 = true;            // input characters arrive as UTF-8
         int escape_timeout_ms = 50;  // how long an ESC may wait for what follows
@@ -41,7 +41,7 @@ class KeyDecoder {
     // release event, which no key rule counts).
     KeyEvent take();
 
-  private:
+private:
     // What the bytes read so far have started.
     enum class State : std::uint8_t {
         ground,          // nothing

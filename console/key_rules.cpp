@@ -9,7 +9,9 @@ constexpr bool is_letter_key(std::uint16_t virtual_key) {
     return virtual_key >= 0x41 && virtual_key <= 0x5A;
 }
 
-constexpr int as_signed_byte(std::uint8_t byte) { return static_cast<std::int8_t>(byte); }
+constexpr int as_signed_byte(std::uint8_t byte) {
+    return static_cast<std::int8_t>(byte);
+}
 
 }  // namespace
 

@@ -19,7 +19,11 @@ std::optional<int> read_value_of(const KeyEvent& event);
 // Whether the waiting-key test counts an event that is still unread.
 bool counts_as_waiting_key(const KeyEvent& event);
 
-constexpr bool is_extended_value(int value) { return value >= 0 && (value & extended_flag) != 0; }
-constexpr int extended_code(int value) { return value & 0xFF; }
+constexpr bool is_extended_value(int value) {
+    return value >= 0 && (value & extended_flag) != 0;
+}
+constexpr int extended_code(int value) {
+    return value & 0xFF;
+}
 
 }  // namespace console

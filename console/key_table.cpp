@@ -6,7 +6,8 @@ namespace {
 // Every virtual key is below 256, so a direct index keeps the lookup constant-time.
 constexpr std::array<std::int8_t, 256> build_row_index() {
     std::array<std::int8_t, 256> index{};
-    for (auto& slot : index) slot = -1;
+    for (auto& slot : index)
+        slot = -1;
     for (std::size_t i = 0; i < key_table.size(); ++i)
         index[key_table[i].virtual_key] = static_cast<std::int8_t>(i);
     return index;

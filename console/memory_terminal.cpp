@@ -49,7 +49,8 @@ bool MemoryTerminal::read_event(KeyEvent& event) {
 std::span<const KeyEvent> MemoryTerminal::pending_events() {
     ++polls_;
     deliver_due_events();
-    for (LaterEvent& later : later_) --later.polls_left;
+    for (LaterEvent& later : later_)
+        --later.polls_left;
     peek_view_.assign(events_.begin(), events_.end());
     return peek_view_;
 }

@@ -27,7 +27,7 @@ namespace console {
 // during the run (hang-up, a closed window), output stops, reading fails and a
 // key is reported waiting, so the program ends promptly.
 class PosixTerminal final : public Terminal {
-  public:
+public:
     PosixTerminal();
     ~PosixTerminal() override;
     PosixTerminal(const PosixTerminal&) = delete;
@@ -52,7 +52,7 @@ class PosixTerminal final : public Terminal {
     std::span<const KeyEvent> pending_events() override;
     void sleep_milliseconds(int milliseconds) override;
 
-  private:
+private:
     explicit PosixTerminal(bool utf8);
     bool open_terminal();
     void read_screen_size();

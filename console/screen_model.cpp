@@ -34,10 +34,13 @@ void ScreenModel::put_cells(Position start, std::span<const Cell> cells) {
     if (!contains(start)) return;
     const auto room = static_cast<std::size_t>(width_ - start.column + 1);
     const auto count = std::min(room, cells.size());
-    std::copy_n(cells.begin(), count, cells_.begin() + static_cast<std::ptrdiff_t>(index_of(start)));
+    std::copy_n(cells.begin(), count,
+                cells_.begin() + static_cast<std::ptrdiff_t>(index_of(start)));
 }
 
-void ScreenModel::fill(Cell cell) { std::fill(cells_.begin(), cells_.end(), cell); }
+void ScreenModel::fill(Cell cell) {
+    std::fill(cells_.begin(), cells_.end(), cell);
+}
 
 void ScreenModel::scroll_up(std::uint8_t attribute) {
     if (cells_.empty()) return;

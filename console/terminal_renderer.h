@@ -16,7 +16,7 @@ namespace console {
 // Where rendered terminal bytes go: a buffer flushed to the terminal, or nowhere
 // for a benchmark.
 class OutputSink {
-  public:
+public:
     virtual ~OutputSink() = default;
     virtual void append(std::string_view bytes) = 0;
 };
@@ -57,7 +57,7 @@ TerminalCapabilities ansi_capabilities(bool utf8);
 // repainted after the terminal lost it. Cursor moves are deferred until output
 // or a sync point needs them, and take the fewest bytes available.
 class TerminalRenderer {
-  public:
+public:
     TerminalRenderer(TerminalCapabilities capabilities, int width, int height, OutputSink& sink);
 
     void put_cells(Position start, std::span<const Cell> cells);
@@ -84,7 +84,7 @@ class TerminalRenderer {
     std::string reset_sequence() const;
     const TerminalCapabilities& capabilities() const { return capabilities_; }
 
-  private:
+private:
     struct Glyph {
         std::array<char, 4> bytes{};
         std::uint8_t length = 0;

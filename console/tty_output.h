@@ -11,14 +11,14 @@ namespace console {
 // pieces: when asked (before any wait) and whenever the buffer grows past a few
 // kilobytes. Once the terminal has gone, nothing more is written.
 class TtyOutput : public OutputSink {
-  public:
+public:
     explicit TtyOutput(int fd) : fd_(fd) {}
 
     void append(std::string_view bytes) override;
     void flush();
     bool failed() const { return failed_; }
 
-  private:
+private:
     static constexpr std::size_t flush_threshold = 4096;
 
     int fd_;

@@ -8,7 +8,7 @@ namespace console {
 // surrogates and values past U+10FFFF are refused at the first byte that shows
 // them, so the byte can be read again as the start of something else.
 class Utf8Assembler {
-  public:
+public:
     enum class Step : std::uint8_t { incomplete, complete, invalid };
 
     // Starts a character with a lead byte; false when the byte cannot lead one
@@ -19,7 +19,7 @@ class Utf8Assembler {
     // The character, once add() has returned `complete`.
     char32_t code_point() const { return code_point_; }
 
-  private:
+private:
     char32_t code_point_ = 0;
     std::uint8_t remaining_ = 0;
     std::uint8_t next_low_ = 0x80;   // smallest byte allowed next

@@ -17,7 +17,7 @@ namespace {
 // Reads the input front to back; a control byte before each chunk says how long
 // the chunk is, how much time passes and whether events are taken.
 class FuzzInput {
-  public:
+public:
     FuzzInput(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
     bool empty() const { return position_ >= size_; }
@@ -29,7 +29,7 @@ class FuzzInput {
         return chunk;
     }
 
-  private:
+private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t position_ = 0;

@@ -14,7 +14,8 @@ public:
     void advance(std::size_t count = 1) { pos_ += count; }
 
     void skip_blanks() {
-        while (!at_end() && is_blank(peek())) advance();
+        while (!at_end() && is_blank(peek()))
+            advance();
     }
 
     static bool is_blank(char byte) { return byte == ' ' || byte == '\t'; }
@@ -28,11 +29,13 @@ void skip_program_name(LineCursor& cursor) {
     cursor.skip_blanks();
     if (cursor.peek() == '"') {
         cursor.advance();
-        while (!cursor.at_end() && cursor.peek() != '"') cursor.advance();
+        while (!cursor.at_end() && cursor.peek() != '"')
+            cursor.advance();
         if (!cursor.at_end()) cursor.advance();
         return;
     }
-    while (!cursor.at_end() && !LineCursor::is_blank(cursor.peek())) cursor.advance();
+    while (!cursor.at_end() && !LineCursor::is_blank(cursor.peek()))
+        cursor.advance();
 }
 
 std::string read_argument(LineCursor& cursor, LeadBytePredicate is_lead_byte) {
@@ -65,8 +68,7 @@ std::string read_argument(LineCursor& cursor, LeadBytePredicate is_lead_byte) {
 
 }  // namespace
 
-std::vector<std::string> split_command_line(std::string_view command_line,
-                                            std::string program_path,
+std::vector<std::string> split_command_line(std::string_view command_line, std::string program_path,
                                             LeadBytePredicate is_lead_byte) {
     std::vector<std::string> arguments{std::move(program_path)};
     LineCursor cursor(command_line);

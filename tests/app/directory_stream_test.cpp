@@ -14,7 +14,7 @@ namespace {
 using namespace std::string_literals;
 
 class DirectoryStreamTest : public testing::Test {
-  protected:
+protected:
     app::DirectoryStream& open(std::string_view bytes, bool text_mode = true) {
         file = app_test::open_bytes(directory, bytes);
         stream.emplace(file.get(), text_mode);

@@ -76,7 +76,7 @@ std::string panel_row(const console::ScreenModel& screen, int row) {
 // A console with what a rain might leave: digits in every cell that change from
 // cell to cell, in a colour of their own, and the cursor hidden.
 class OutcomeScreen : public testing::Test {
-  protected:
+protected:
     OutcomeScreen() {
         console.set_text_colour(2);
         console.set_cursor_shape(console::CursorShape::hidden);

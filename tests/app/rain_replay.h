@@ -24,7 +24,7 @@ struct ReplayedStep {
 // number 2858 or later locks its column when the fourth draw is a multiple of the
 // magnitude of the lock chance.
 class RainReplay {
-  public:
+public:
     static constexpr int columns = 78;
     static constexpr int warm_up = 2857;
 
@@ -87,7 +87,7 @@ class RainReplay {
         return draws;
     }
 
-  private:
+private:
     runtime::RandomSource random_;
     std::int64_t divisor_;
     std::array<bool, 80> locked_{};

@@ -9,7 +9,7 @@ namespace app_test {
 // picture that stood on it just before its last full clear, so a test can see what a
 // run showed before it restored the screen.
 class RecordingTerminal : public console::MemoryTerminal {
-  public:
+public:
     explicit RecordingTerminal(console::ScreenInfo info)
         : MemoryTerminal(info), shown_(info.width, info.height), before_clear_(0, 0) {}
 
@@ -27,7 +27,7 @@ class RecordingTerminal : public console::MemoryTerminal {
     const console::ScreenModel& before_last_clear() const { return before_clear_; }
     int clears() const { return clears_; }
 
-  private:
+private:
     console::ScreenModel shown_;
     console::ScreenModel before_clear_;
     int clears_ = 0;

@@ -21,7 +21,9 @@ namespace {
 using Arguments = std::vector<std::string>;
 
 constexpr std::int32_t fixed_second = 1577836800;  // 2020-01-01 00:00:00 UTC
-std::int32_t fixed_clock() { return fixed_second; }
+std::int32_t fixed_clock() {
+    return fixed_second;
+}
 
 console::KeyEvent press(std::uint16_t virtual_key, std::uint8_t character = 0) {
     return console::KeyEvent{true, virtual_key, 0, character};
@@ -110,7 +112,9 @@ struct ReductionCase {
     std::int32_t colour;
 };
 
-void PrintTo(const ReductionCase& c, std::ostream* os) { *os << c.argument; }
+void PrintTo(const ReductionCase& c, std::ostream* os) {
+    *os << c.argument;
+}
 
 class ColourReduction : public testing::TestWithParam<ReductionCase> {};
 
@@ -125,8 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColourReduction,
                                          ReductionCase{"100", 4}, ReductionCase{"255", 15},
                                          ReductionCase{"15", 15}, ReductionCase{"0", 0},
                                          ReductionCase{"-1", -1}, ReductionCase{"-200", -200},
-                                         ReductionCase{"abc", 0},
-                                         ReductionCase{"2147483647", 15},
+                                         ReductionCase{"abc", 0}, ReductionCase{"2147483647", 15},
                                          ReductionCase{"4294967295", -1}));
 
 TEST(RandomDefaults, DrawOnlyForZeroValuesInTheFixedOrder) {
@@ -239,7 +242,7 @@ int steps_to_complete(std::int32_t lock_chance) {
 }
 
 class WholeRun : public testing::Test {
-  protected:
+protected:
     int run(const Arguments& arguments) {
         console::Console console(terminal);
         app::RunEnvironment environment;
@@ -400,7 +403,7 @@ void PrintTo(const ClosingRunCase& c, std::ostream* os) {
 }
 
 class ClosingRun : public WholeRun, public testing::WithParamInterface<ClosingRunCase> {
-  protected:
+protected:
     void script() {
         const ClosingRunCase& c = GetParam();
         if (c.target_key) terminal.queue_event(*c.target_key);

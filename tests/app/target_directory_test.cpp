@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The lookup as a reader sees it, with every info line it hands out noted down.
 class FindTarget : public testing::Test {
-  protected:
+protected:
     app::TargetLookup find(std::string_view file_bytes, const char* target_code) {
         file = app_test::open_bytes(temp, file_bytes);
         app::DirectoryStream stream(file.get());

@@ -60,7 +60,7 @@ Rows colours(std::initializer_list<std::string_view> rows) {
 const std::string all_panel(37, 'P');
 
 class TargetPanel : public testing::Test {
-  protected:
+protected:
     // The screen as the run leaves it for the panel, but cleared in a colour of its
     // own so that cells the panel never reached stand out.
     TargetPanel() {

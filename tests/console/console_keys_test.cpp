@@ -24,8 +24,10 @@ TEST(ConsoleKeys, PendingCodeCountsAsAWaitingKeyWithoutAnyInput) {
 TEST(ConsoleKeys, WaitingKeyIsReportedUntilReadAndThenReturned) {
     console::MemoryTerminal terminal;
     console::Console console(terminal);
-    terminal.queue_events({release('Q', 'q'), press(0x10, 0, console::shift_pressed), press('K', 'k')});
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(console.key_waiting(), 1);
+    terminal.queue_events(
+        {release('Q', 'q'), press(0x10, 0, console::shift_pressed), press('K', 'k')});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(console.key_waiting(), 1);
     EXPECT_EQ(terminal.unread_events(), 3u);
     EXPECT_EQ(console.read_key(), 'k');
     EXPECT_EQ(console.key_waiting(), 0);

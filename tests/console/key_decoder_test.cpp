@@ -60,7 +60,7 @@ std::string case_name(const testing::TestParamInfo<DecodeCase>& info) {
 constexpr int timeout_ms = 50;
 
 class DecodeBytes : public testing::TestWithParam<DecodeCase> {
-  protected:
+protected:
     KeyDecoder decoder{{.utf8 = GetParam().utf8, .escape_timeout_ms = timeout_ms}};
 
     void finish(std::int64_t last_byte_ms) {
@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Timing of a lone ESC: the Esc key, or the start of something still on its way.
 class EscapeTimeout : public testing::Test {
-  protected:
+protected:
     KeyDecoder decoder{{.utf8 = true, .escape_timeout_ms = 50}};
 };
 

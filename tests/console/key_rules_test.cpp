@@ -34,7 +34,8 @@ TEST_P(ReadKey, YieldsTheKeyTableValues) {
     console::Console console(terminal);
     terminal.queue_events(GetParam().events);
     std::vector<int> reads;
-    for (std::size_t i = 0; i < GetParam().reads.size(); ++i) reads.push_back(console.read_key());
+    for (std::size_t i = 0; i < GetParam().reads.size(); ++i)
+        reads.push_back(console.read_key());
     EXPECT_EQ(reads, GetParam().reads);
     EXPECT_EQ(console.read_key(), -1) << "every scripted event should have been used";
 }
@@ -45,7 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"LetterYieldsItsCharacter", {press('A', 'a')}, {'a'}},
         KeyCase{"ShiftedLetterYieldsItsCharacter", {press('A', 'A', shift)}, {'A'}},
         KeyCase{"CtrlLetterYieldsTheControlCode", {press('C', 3, ctrl)}, {3}},
-        KeyCase{"LetterWithoutCharacterYieldsZeroAndNothingPending", {press('A', 0), press('B', 'b')}, {0, 'b'}},
+        KeyCase{"LetterWithoutCharacterYieldsZeroAndNothingPending",
+                {press('A', 0), press('B', 'b')},
+                {0, 'b'}},
         KeyCase{"FunctionKeyComesInTwoParts", {press(0x70)}, {0, 59}},
         KeyCase{"ShiftF5", {press(0x74, 0, shift)}, {0, 88}},
         KeyCase{"CtrlF12", {press(0x7B, 0, ctrl)}, {0, 138}},
@@ -76,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CharacterFFReadsLikeAFailure", {press('Y', 0xFF)}, {-1}},
         KeyCase{"CharacterWinsForKeysOutsideTheTable", {press(0xE2, '<')}, {'<'}},
         KeyCase{"ReleasesModifiersAndUnknownKeysAreSkipped",
-                {release('A', 'a'), press(0x10, 0, shift), press(0x11, 0, ctrl), press(0x12, 0, alt),
-                 press(0x14), press(0x91), press(0x13), press('G', 'g')},
+                {release('A', 'a'), press(0x10, 0, shift), press(0x11, 0, ctrl),
+                 press(0x12, 0, alt), press(0x14), press(0x91), press(0x13), press('G', 'g')},
                 {'g'}}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 

@@ -15,11 +15,11 @@ using console::TerminalCapabilities;
 using console::TerminalRenderer;
 
 class RecordingSink : public console::OutputSink {
-  public:
+public:
     void append(std::string_view bytes) override { bytes_.append(bytes); }
     std::string take() { return std::exchange(bytes_, {}); }
 
-  private:
+private:
     std::string bytes_;
 };
 

@@ -46,22 +46,44 @@ TEST_P(WriteText, PlacesBytesAndMovesTheCursor) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriteText,
     testing::Values(
-        WriteCase{"LastColumnWrapsToTheNextRow", {80, 10}, "x", {1, 11}, {{{80, 10}, 'x'}, {{1, 2}, 'M'}}},
-        WriteCase{"BottomRightCellScrollsAtOnce", {80, 25}, "x", {1, 25},
+        WriteCase{"LastColumnWrapsToTheNextRow",
+                  {80, 10},
+                  "x",
+                  {1, 11},
+                  {{{80, 10}, 'x'}, {{1, 2}, 'M'}}},
+        WriteCase{"BottomRightCellScrollsAtOnce",
+                  {80, 25},
+                  "x",
+                  {1, 25},
                   {{{80, 24}, 'x'}, {{80, 25}, ' '}, {{1, 1}, 'M'}, {{1, 2}, ' '}}},
-        WriteCase{"CarriageReturnLineFeedOnTheLastRowScrolls", {5, 25}, "\r\n", {1, 25}, {{{1, 1}, 'M'}}},
+        WriteCase{
+            "CarriageReturnLineFeedOnTheLastRowScrolls", {5, 25}, "\r\n", {1, 25}, {{{1, 1}, 'M'}}},
         WriteCase{"LineFeedOnTheLastRowScrolls", {5, 25}, "\n", {5, 25}, {{{1, 1}, 'M'}}},
         WriteCase{"LineFeedAloneKeepsTheColumn", {5, 10}, "\n", {5, 11}, {{{1, 2}, 'M'}}},
-        WriteCase{"CarriageReturnGoesToColumnOne", {5, 10}, "ab\rc", {2, 10}, {{{1, 10}, 'c'}, {{6, 10}, 'b'}}},
+        WriteCase{"CarriageReturnGoesToColumnOne",
+                  {5, 10},
+                  "ab\rc",
+                  {2, 10},
+                  {{{1, 10}, 'c'}, {{6, 10}, 'b'}}},
         WriteCase{"BackspaceAtColumnOneDoesNothing", {1, 10}, "\b", {1, 10}, {{{1, 9}, ' '}}},
         WriteCase{"BackspaceMovesLeftWithoutErasing", {5, 10}, "ab\b", {6, 10}, {{{6, 10}, 'b'}}},
-        WriteCase{"BackspaceThenOverwrite", {5, 10}, "ab\bc", {7, 10}, {{{5, 10}, 'a'}, {{6, 10}, 'c'}}},
+        WriteCase{
+            "BackspaceThenOverwrite", {5, 10}, "ab\bc", {7, 10}, {{{5, 10}, 'a'}, {{6, 10}, 'c'}}},
         WriteCase{"BellWritesNoCellAndKeepsTheCursor", {5, 10}, "\a", {5, 10}, {{{5, 10}, ' '}}, 1},
-        WriteCase{"OtherControlBytesAreGlyphs", {5, 10}, std::string("\x01\x1b\x00\x7f", 4), {9, 10},
+        WriteCase{"OtherControlBytesAreGlyphs",
+                  {5, 10},
+                  std::string("\x01\x1b\x00\x7f", 4),
+                  {9, 10},
                   {{{5, 10}, '\x01'}, {{6, 10}, '\x1b'}, {{7, 10}, '\0'}, {{8, 10}, '\x7f'}}},
-        WriteCase{"LongTextWrapsRowByRow", {1, 5}, std::string(100, 'z'), {21, 6},
+        WriteCase{"LongTextWrapsRowByRow",
+                  {1, 5},
+                  std::string(100, 'z'),
+                  {21, 6},
                   {{{80, 5}, 'z'}, {{20, 6}, 'z'}, {{21, 6}, ' '}}},
-        WriteCase{"HighBytesAreGlyphs", {10, 3}, "\xDA\xC4\xBF", {13, 3},
+        WriteCase{"HighBytesAreGlyphs",
+                  {10, 3},
+                  "\xDA\xC4\xBF",
+                  {13, 3},
                   {{{10, 3}, '\xDA'}, {{11, 3}, '\xC4'}, {{12, 3}, '\xBF'}}}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
@@ -101,8 +123,8 @@ TEST(MoveTo, IgnoresPositionsOutsideTheScreen) {
     console::Console console(terminal);
     console.clear_screen();
     console.move_to(7, 7);
-    for (const Position outside : {Position{0, 5}, Position{81, 5}, Position{5, 26}, Position{5, 0},
-                                   Position{-3, -3}}) {
+    for (const Position outside :
+         {Position{0, 5}, Position{81, 5}, Position{5, 26}, Position{5, 0}, Position{-3, -3}}) {
         console.move_to(outside.column, outside.row);
         EXPECT_EQ(console.cursor(), (Position{7, 7}));
     }

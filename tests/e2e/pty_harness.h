@@ -57,7 +57,7 @@ struct ScreenCell {
 // headless terminal emulator. Positions are 1-based, as on the console. Waits
 // take a condition and a deadline, never a fixed time.
 class PtySession {
-  public:
+public:
     explicit PtySession(ChildOptions options);
     ~PtySession();
     PtySession(const PtySession&) = delete;
@@ -105,7 +105,7 @@ class PtySession {
     const std::string& terminal_output() const { return terminal_output_; }
     const std::string& standard_output() const { return standard_output_; }
 
-  private:
+private:
     static int on_terminal_property(VTermProp property, VTermValue* value, void* user);
     void start(const ChildOptions& options);
     void pump(std::chrono::milliseconds timeout);

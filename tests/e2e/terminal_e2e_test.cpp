@@ -22,7 +22,7 @@ constexpr int panel_foreground = 14;  // colour 11, light cyan, is ANSI bright c
 
 // A run in a directory of its own whose hosts.dat lists no targets.
 class TerminalEndToEnd : public testing::Test {
-  protected:
+protected:
     TerminalEndToEnd() { directory_.write_file("hosts.dat", std::string(1, '\0')); }
 
     ChildOptions options(std::vector<std::string> arguments) const {
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Standard output away from the terminal, as a pipe or a file.
 class RedirectedOutput : public TerminalEndToEnd,
                          public testing::WithParamInterface<e2e::StandardOutput> {
-  protected:
+protected:
     std::string standard_output_of(const PtySession& session) const {
         if (GetParam() == e2e::StandardOutput::pipe) return session.standard_output();
         std::ifstream file(output_file(), std::ios::binary);
@@ -278,7 +278,7 @@ void PrintTo(const SignalCase& test_case, std::ostream* out) {
 }
 
 class EndingSignal : public TerminalEndToEnd, public testing::WithParamInterface<SignalCase> {
-  protected:
+protected:
     void reach(PtySession& session, Stage stage) {
         if (stage == Stage::pause) {
             ASSERT_TRUE(session.wait_until([&] {

@@ -11,7 +11,8 @@ namespace {
 
 std::vector<int> first_six(runtime::RandomSource& random) {
     std::vector<int> draws;
-    for (int i = 0; i < 6; ++i) draws.push_back(random.next_random());
+    for (int i = 0; i < 6; ++i)
+        draws.push_back(random.next_random());
     return draws;
 }
 

@@ -29,7 +29,8 @@ public:
 
     std::string write_file(const std::string& name, std::string_view bytes) const {
         const auto file = path_ / name;
-        std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return file.string();
     }
 
@@ -50,7 +51,8 @@ public:
         std::fflush(file_);
         std::string text;
         std::rewind(file_);
-        for (int byte; (byte = std::fgetc(file_)) != EOF;) text += static_cast<char>(byte);
+        for (int byte; (byte = std::fgetc(file_)) != EOF;)
+            text += static_cast<char>(byte);
         return text;
     }
 

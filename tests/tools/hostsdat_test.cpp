@@ -66,7 +66,7 @@ void PrintTo(const CommandCase& c, std::ostream* os) {
 }
 
 class CommandLine : public testing::TestWithParam<CommandCase> {
-  protected:
+protected:
     CommandLine() {
         files.write_file("good.txt", "[ABCD]\n|hello\n");
         files.write_file("bad.txt", "[ABCD]\n|" + std::string(36, 'x') + "\n");
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- builds replace the output whole or not at all --------------------------------
 
 class OutputFile : public testing::Test {
-  protected:
+protected:
     std::vector<std::string> directory_entries() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(files.path()))
@@ -264,7 +264,7 @@ TEST(Listing, ShowsRecordsBeyondTheCountCommentedOut) {
 // A terminal that keeps its own copy of the screen and photographs the panel rows
 // the first time the program waits for a key: the target panel is complete then.
 class PanelCamera : public console::MemoryTerminal {
-  public:
+public:
     void put_cells(console::Position at, std::span<const console::Cell> cells) override {
         screen_.put_cells(at, cells);
     }
@@ -276,7 +276,7 @@ class PanelCamera : public console::MemoryTerminal {
     }
     const std::vector<std::string>& photo() const { return photo_; }
 
-  private:
+private:
     void take_photo() {
         for (int row = 10; row <= 15; ++row) {
             std::string glyphs;

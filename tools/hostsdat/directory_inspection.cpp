@@ -71,7 +71,7 @@ bool is_typeable_code(const std::string& code) {
 }
 
 class Inspector {
-  public:
+public:
     explicit Inspector(std::string_view bytes) : bytes_(bytes) {}
 
     DirectoryReport run() {
@@ -93,7 +93,7 @@ class Inspector {
         return std::move(report_);
     }
 
-  private:
+private:
     void read_records() {
         for (int index = 0;; ++index) {
             const auto offset =

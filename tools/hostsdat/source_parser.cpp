@@ -27,7 +27,7 @@ std::string quoted(char32_t code_point) {
 }
 
 class SourceParser {
-  public:
+public:
     ParsedSource parse(std::string_view text) {
         if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
         int line_number = 0;
@@ -42,7 +42,7 @@ class SourceParser {
         return std::move(result_);
     }
 
-  private:
+private:
     void parse_line(std::string_view bytes) {
         const std::optional<std::u32string> characters = decode_line(bytes);
         if (!characters) return;
