@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev libvterm-dev faketime)
+          libncurses-dev libvterm-dev faketime
+          dpkg-dev file groff-base mandoc libxml2-utils)  # package, manual page and picture checks
 
 install_missing() {
     local missing=() package

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# What `cmake --install` and the Debian package put on a machine: exactly the
+# two programs, their manual pages, the sample directory with its source and
+# the change log; no test program, benchmark or library. The manual pages
+# render without a warning, and every version shown is the project's.
+#   check_install.sh BUILD_DIRECTORY SOURCE_DIRECTORY VERSION
+set -euo pipefail
+build=$(realpath "$1")
+source=$(realpath "$2")
+version=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+expected_files() {  # the installed files, relative to the prefix, sorted
+    printf '%s\n' \
+        bin/decrypt \
+        bin/hostsdat \
+        share/decrypt/hosts.dat \
+        share/decrypt/hosts.txt \
+        share/doc/decrypt/CHANGELOG.md \
+        share/man/man1/hostsdat.1.gz \
+        share/man/man6/decrypt.6.gz
+}
+
+same_files() {  # same_files WHAT ACTUAL_LIST_FILE
+    if ! diff -u <(expected_files) "$2" >"$work/diff"; then
+        fail "$1 holds other files than expected:"
+        cat "$work/diff" >&2
+    fi
+}
+
+check_install_tree() {
+    local prefix=$work/prefix
+    cmake --install "$build" --prefix "$prefix" >/dev/null
+    (cd "$prefix" && find . -type f | sed 's|^\./||' | sort) >"$work/installed"
+    same_files "the install tree" "$work/installed"
+    [ -x "$prefix/bin/decrypt" ] || fail "bin/decrypt is not executable"
+    [ "$("$prefix/bin/hostsdat" --version)" = "hostsdat $version" ] ||
+        fail "the installed hostsdat does not report version $version"
+    "$prefix/bin/hostsdat" check "$prefix/share/decrypt/hosts.dat" >/dev/null ||
+        fail "the installed sample directory is not well-formed"
+    # Detached from any terminal, so nothing reaches the screen of whoever runs the tests.
+    local message
+    message=$(cd "$work" && setsid -w "$prefix/bin/decrypt" 1 2 3 4 ABCD </dev/null)
+    [ "$message" = $'Error: hosts.dat not found.\r' ] ||
+        fail "the installed decrypt does not run: '$message'"
+    check_manual_pages "$prefix/share/man"
+}
+
+check_manual_pages() {  # check_manual_pages MAN_DIRECTORY
+    local page name text device
+    for page in "$1/man6/decrypt.6.gz" "$1/man1/hostsdat.1.gz"; do
+        name=$(basename "$page" .gz)
+        text=$work/$name  # mandoc checks the section against the file name
+        zcat "$page" >"$text"
+        grep -q "^\.TH .* \"decrypt $version\"" "$text" ||
+            fail "$name does not carry version $version"
+        ! grep -q '@' "$text" || fail "$name has an unfilled @VARIABLE@"
+        for device in utf8 ascii; do
+            groff -man -ww -z -T"$device" "$text" 2>"$work/warnings" || true
+            [ ! -s "$work/warnings" ] ||
+                fail "$name warns under groff -T$device: $(cat "$work/warnings")"
+        done
+        if command -v mandoc >/dev/null; then
+            mandoc -T lint -W warning "$text" >"$work/lint" 2>&1 ||
+                fail "$name fails mandoc lint: $(cat "$work/lint")"
+        fi
+    done
+}
+
+check_package() {
+    if ! (cd "$work" && cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake") \
+        >"$work/cpack.log" 2>&1; then
+        fail "cpack failed: $(cat "$work/cpack.log")"
+        return
+    fi
+    local deb
+    deb=$(find "$work/package" -maxdepth 1 -name '*.deb')
+    [ -n "$deb" ] || {
+        fail "cpack made no .deb"
+        return
+    }
+    [ "$(basename "$deb")" = "decrypt_${version}_amd64.deb" ] ||
+        [ "$(basename "$deb")" = "decrypt_${version}_$(dpkg --print-architecture).deb" ] ||
+        fail "unexpected package name $(basename "$deb")"
+    dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort >"$work/packaged"
+    same_files "the package" "$work/packaged"
+    [ "$(dpkg-deb -f "$deb" Package)" = decrypt ] || fail "package name"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
+    [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "package section is not games"
+    dpkg-deb -f "$deb" Depends | grep -q 'libtinfo6' ||
+        fail "package does not depend on libtinfo6: $(dpkg-deb -f "$deb" Depends)"
+    [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "package has no maintainer"
+}
+
+check_change_log() {
+    local latest
+    latest=$(grep -m1 -o '^## \[[0-9][^]]*\]' "$source/CHANGELOG.md" | sed 's/^## \[\(.*\)\]$/\1/')
+    [ "$latest" = "$version" ] || fail "CHANGELOG.md's latest release is '$latest', not $version"
+}
+
+check_install_tree
+check_package
+check_change_log
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "install tree, package, manual pages and change log match version $version"
