@@ -1,0 +1,386 @@
+// Whole runs of the real program on a pseudo-terminal, from the target panel to
+// the closing keys. Where a run does not depend on when a key is typed, the
+// screen it leaves is compared cell by cell with the same run played in-process
+// over a memory terminal, so the terminal side (renderer, colours, glyphs, key
+// decoding) is proved to show exactly what the console holds.
+//
+// One closing path is left to the in-process tests: a character key already
+// waiting when the last column locks. On a pseudo-terminal the key would have to
+// arrive between the last lock and the rain's next look at the keyboard, a window
+// of one step that no test can aim at.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/run_sequence.h"
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/memory_terminal.h"
+#include "e2e/pty_harness.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Arguments = std::vector<std::string>;
+using e2e::ChildOptions;
+using e2e::PtySession;
+
+// What the pinned clock reads when the program seeds its generator.
+constexpr std::int32_t pinned_second = 1577836800;  // 2020-01-01 00:00:00 UTC
+std::int32_t pinned_clock() {
+    return pinned_second;
+}
+
+// A complete run draws a few thousand digits; a sanitizer build on a loaded
+// machine needs time for that, a passing run far less.
+constexpr auto whole_run_deadline = 90s;
+
+constexpr std::uint8_t start_up_attribute = 0x07;  // shown in the terminal's own colours
+constexpr const char* up_arrow_bytes = "\x1b[A";
+
+// --- Screens as text, so a mismatch reads as a picture.
+
+void append_utf8(std::string& out, char32_t code_point) {
+    if (code_point < 0x80) {
+        out += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        out += static_cast<char>(0xC0 | (code_point >> 6));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code_point >> 12));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+}
+
+// A palette colour as one character: a hex digit, or '-' for the terminal's default.
+char colour_letter(const std::optional<int>& colour) {
+    if (!colour) return '-';
+    if (*colour < 0 || *colour > 15) return '?';
+    return "0123456789abcdef"[*colour];
+}
+
+// The screen as text: 25 rows of glyphs, then 25 rows of colours with a
+// foreground and a background letter per cell.
+using ScreenPicture = std::vector<std::string>;
+
+template <typename CellAt>
+ScreenPicture picture_of(CellAt cell_at) {
+    ScreenPicture glyphs;
+    ScreenPicture colours;
+    for (int row = 1; row <= 25; ++row) {
+        std::string glyph_row;
+        std::string colour_row;
+        for (int column = 1; column <= 80; ++column) {
+            const e2e::ScreenCell cell = cell_at(column, row);
+            append_utf8(glyph_row, cell.glyph);
+            colour_row += colour_letter(cell.foreground);
+            colour_row += colour_letter(cell.background);
+        }
+        glyphs.push_back(glyph_row);
+        colours.push_back(colour_row);
+    }
+    glyphs.insert(glyphs.end(), colours.begin(), colours.end());
+    return glyphs;
+}
+
+// The rows that differ, shown whole and unescaped; empty when the pictures agree.
+std::string differences(const ScreenPicture& shown, const ScreenPicture& expected) {
+    std::string report;
+    for (std::size_t line = 0; line < expected.size(); ++line) {
+        if (shown[line] == expected[line]) continue;
+        const std::size_t row = line % 25 + 1;
+        report += (line < 25 ? "glyphs of row " : "colours of row ") + std::to_string(row) + "\n";
+        report += "  terminal:   " + shown[line] + "\n";
+        report += "  in-process: " + expected[line] + "\n";
+    }
+    return report;
+}
+
+ScreenPicture picture_of(const PtySession& session) {
+    return picture_of([&](int column, int row) { return session.cell(column, row); });
+}
+
+// --- The console's cells as a terminal shows them.
+
+// The console counts colour bits blue-green-red from bit 0, the terminal's
+// palette red-green-blue; the intensity bit means the same on both.
+int palette_colour(int console_colour) {
+    return (console_colour & 0x0A) | ((console_colour & 0x01) << 2) |
+           ((console_colour & 0x04) >> 2);
+}
+
+e2e::ScreenCell as_shown(const console::Cell& cell) {
+    e2e::ScreenCell shown;
+    const char32_t glyph = console::cp437_to_unicode(cell.glyph);
+    shown.glyph = glyph == 0 ? U' ' : glyph;
+    if (cell.attribute == start_up_attribute) return shown;
+    shown.foreground = palette_colour(cell.attribute & 0x0F);
+    shown.background =
+        palette_colour(((cell.attribute >> 4) & 0x07) | ((cell.attribute & 0x80) != 0 ? 0x08 : 0));
+    return shown;
+}
+
+ScreenPicture picture_of(const console::ScreenModel& screen) {
+    return picture_of([&](int column, int row) {
+        return as_shown(screen.cell(console::Position{column, row}));
+    });
+}
+
+// --- Keys, as the console reads them and as a terminal sends them.
+
+console::KeyEvent press(std::uint16_t virtual_key, std::uint8_t character = 0) {
+    return console::KeyEvent{true, virtual_key, 0, character};
+}
+
+struct Key {
+    std::string bytes;  // what the terminal sends
+    console::KeyEvent event;
+};
+
+const Key enter_key{"\r", press(0x0D, '\r')};
+const Key f1_key{"\x1bOP", press(0x70)};
+const Key up_arrow{up_arrow_bytes, press(0x26)};
+
+// A key typed only once a read waits for it: no look at the pending keys sees it.
+constexpr int typed_when_read = 1'000'000'000;
+
+// --- The run: a directory of its own holding one target, its code in lower case.
+
+std::string directory_of_one_target() {
+    std::string bytes(1, '\x01');
+    bytes += "x9k2";
+    for (const char* text : {"ORBITAL RELAY", "SECTOR 7", "STATUS: ACTIVE", "NODE 12"}) {
+        std::string line(text);
+        line.resize(35, ' ');
+        bytes += line;
+    }
+    bytes += '\0';
+    return bytes;
+}
+
+class RunEndToEnd : public testing::Test {
+protected:
+    ChildOptions pinned_run(const Arguments& arguments) const {
+        ChildOptions child;
+        child.arguments = arguments;
+        child.working_directory = directory_.path();
+        child.pin_clock = true;
+        return child;
+    }
+
+    // The screen the same run leaves in-process: the same directory file, the
+    // clock the pinned one gives, the target key, then a closing arrow.
+    console::ScreenModel in_process_screen(const Arguments& arguments,
+                                           const console::KeyEvent& target_key) const {
+        console::MemoryTerminal terminal;
+        terminal.queue_event(target_key);
+        terminal.queue_event_after_polls(up_arrow.event, typed_when_read);
+        console::Console console(terminal);
+        test_support::CapturedStream output;
+        app::RunEnvironment environment;
+        environment.clock = pinned_clock;
+        environment.standard_output = output.file();
+        environment.directory_path = directory_path_.c_str();
+        Arguments with_name{"decrypt"};
+        with_name.insert(with_name.end(), arguments.begin(), arguments.end());
+        app::run_decrypt(console, with_name, environment);
+        return console.screen();
+    }
+
+    test_support::TempDirectory directory_;
+    std::string directory_path_ = directory_.write_file("hosts.dat", directory_of_one_target());
+};
+
+void expect_clean_exit(const PtySession& session) {
+    ASSERT_TRUE(WIFEXITED(session.exit_status())) << "status " << session.exit_status();
+    EXPECT_EQ(WEXITSTATUS(session.exit_status()), 0);
+    EXPECT_TRUE(e2e::same_settings(session.settings(), session.initial_settings()));
+    EXPECT_TRUE(session.pen_has_default_colours());
+}
+
+// --- Runs that no typing time can change: the terminal shows the in-process screen.
+
+// The last cell either outcome panel draws: the bottom-right corner of the DONE
+// panel (row 18) or of the HALTED panel (row 14). No earlier screen has it there.
+bool outcome_panel_drawn(const PtySession& session) {
+    return session.cell(55, 18).glyph == U'\u2518' || session.cell(55, 14).glyph == U'\u2518';
+}
+
+struct SameScreenCase {
+    std::string name;
+    Arguments arguments;
+    Key target_key;
+};
+
+void PrintTo(const SameScreenCase& test_case, std::ostream* out) {
+    *out << test_case.name;
+}
+
+class SameScreenAsInProcess : public RunEndToEnd,
+                              public testing::WithParamInterface<SameScreenCase> {};
+
+TEST_P(SameScreenAsInProcess, WaitsOnTheFinalScreenAndKeepsItUnderAnArrow) {
+    const SameScreenCase& run = GetParam();
+    const ScreenPicture expected =
+        picture_of(in_process_screen(run.arguments, run.target_key.event));
+    PtySession session(pinned_run(run.arguments));
+    ASSERT_TRUE(session.wait_for_raw_input());
+    session.send(run.target_key.bytes);
+
+    // The closing read waits once the outcome panel is drawn.
+    const bool waiting = session.wait_until(
+        [&] { return session.in_raw_input() && outcome_panel_drawn(session); }, whole_run_deadline);
+    ASSERT_TRUE(waiting) << "no outcome panel with a key read";
+    const std::string before_closing_key = differences(picture_of(session), expected);
+    ASSERT_TRUE(before_closing_key.empty()) << before_closing_key;
+    EXPECT_FALSE(session.exited());
+
+    session.send(up_arrow.bytes);
+    ASSERT_TRUE(session.wait_for_exit());
+    const std::string after_closing_key = differences(picture_of(session), expected);
+    EXPECT_TRUE(after_closing_key.empty()) << after_closing_key;
+    EXPECT_FALSE(session.cursor_visible());
+    expect_clean_exit(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SameScreenAsInProcess,
+    testing::Values(
+        // The file spells the code in lower case; the DONE panel shows it so.
+        SameScreenCase{
+            "CompleteFoundTargetInBrightColours", {"10", "11", "14", "3", "X9K2"}, enter_key},
+        // Blue, red and brown: the console's colour bits reach the terminal swapped.
+        SameScreenCase{
+            "CompleteUnknownTargetInDarkColours", {"1", "4", "6", "2", "Q7?z"}, enter_key},
+        // Rain in the start-up colour, so the rain screen is in the terminal's own
+        // colours; panels on a bright background.
+        SameScreenCase{"CompleteInStartUpAndBrightBackgroundColours",
+                       {"7", "-5", "12", "1", "ABCD"},
+                       enter_key},
+        // F1's code is left pending, so the rain ends before its first digit and
+        // the HALTED panel stands on the freshly cleared screen; the first closing
+        // read takes the code and the second waits.
+        SameScreenCase{
+            "FunctionKeyAtTargetPanelHaltsBeforeAnyDigit", {"2", "15", "14", "1", "ABCD"}, f1_key}),
+    [](const testing::TestParamInfo<SameScreenCase>& info) { return info.param.name; });
+
+// --- Runs halted during the rain, at whatever step the key arrives.
+
+const Arguments endless_rain{"10", "11", "14", "100000", "ABCD"};
+constexpr int rain_foreground = 10;   // colour 10, light green, is bright green on the terminal
+constexpr int panel_foreground = 14;  // colour 11, light cyan, is bright cyan
+
+const std::vector<std::string> halted_panel{
+    "┌─────────────────────────┐",
+    "│    DECRYPTION HALTED    │",
+    "└─────────────────────────┘",
+};
+
+// The 27 cells of a panel row, columns 29 to 55.
+std::string panel_row_text(const PtySession& session, int row) {
+    std::string text;
+    for (int column = 29; column <= 55; ++column)
+        append_utf8(text, session.cell(column, row).glyph);
+    return text;
+}
+
+bool halted_panel_shown(const PtySession& session) {
+    for (int row = 12; row <= 14; ++row)
+        if (panel_row_text(session, row) != halted_panel[static_cast<std::size_t>(row - 12)])
+            return false;
+    return true;
+}
+
+bool halted_panel_in_panel_colour(const PtySession& session) {
+    for (int row = 12; row <= 14; ++row) {
+        for (int column = 29; column <= 55; ++column) {
+            const e2e::ScreenCell cell = session.cell(column, row);
+            if (cell.foreground != panel_foreground || cell.background != 0) return false;
+        }
+    }
+    return true;
+}
+
+bool rain_digits_shown(const PtySession& session) {
+    for (int row = 4; row <= 24; ++row) {
+        for (int column = 2; column <= 79; ++column) {
+            const e2e::ScreenCell cell = session.cell(column, row);
+            if ((cell.glyph == U'0' || cell.glyph == U'1') && cell.foreground == rain_foreground)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool screen_cleared_in_default_colours(const PtySession& session) {
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const e2e::ScreenCell cell = session.cell(column, row);
+            if (cell.glyph != U' ' || cell.foreground || cell.background) return false;
+        }
+    }
+    return true;
+}
+
+struct HaltedRunCase {
+    std::string name;
+    std::string halting_key;
+    std::string closing_key;  // empty: the program ends without another key
+    bool restored;
+};
+
+void PrintTo(const HaltedRunCase& test_case, std::ostream* out) {
+    *out << test_case.name;
+}
+
+class HaltedRun : public RunEndToEnd, public testing::WithParamInterface<HaltedRunCase> {};
+
+TEST_P(HaltedRun, ShowsTheHaltedPanelAndRestoresOnlyAfterTwoCharacters) {
+    const HaltedRunCase& run = GetParam();
+    PtySession session(pinned_run(endless_rain));
+    ASSERT_TRUE(session.wait_for_raw_input());
+    session.send(enter_key.bytes);
+    ASSERT_TRUE(session.wait_until([&] { return rain_digits_shown(session); }));
+    session.send(run.halting_key);
+
+    if (!run.closing_key.empty()) {
+        // The first closing read took the halting key; the second waits.
+        ASSERT_TRUE(session.wait_until(
+            [&] { return halted_panel_shown(session) && session.in_raw_input(); }));
+        EXPECT_FALSE(session.exited());
+        session.send(run.closing_key);
+    }
+    ASSERT_TRUE(session.wait_for_exit());
+    expect_clean_exit(session);
+
+    if (run.restored) {
+        EXPECT_TRUE(session.cursor_visible());
+        EXPECT_TRUE(screen_cleared_in_default_colours(session));
+        EXPECT_EQ(session.cursor(), std::make_pair(1, 1));
+    } else {
+        EXPECT_FALSE(session.cursor_visible());
+        EXPECT_TRUE(halted_panel_shown(session));
+        EXPECT_TRUE(halted_panel_in_panel_colour(session));
+        EXPECT_TRUE(rain_digits_shown(session)) << "the rain stays around the panel";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, HaltedRun,
+    testing::Values(HaltedRunCase{"ByLetterClosedByLetter", "k", "q", true},
+                    HaltedRunCase{"ByLetterClosedByArrow", "k", "\x1b[D", false},
+                    HaltedRunCase{"ByArrowEndsAtOnce", up_arrow_bytes, "", false},
+                    HaltedRunCase{"ByFunctionKeyEndsAtOnce", "\x1b[15~", "", false}),
+    [](const testing::TestParamInfo<HaltedRunCase>& info) { return info.param.name; });
+
+}  // namespace
