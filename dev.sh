@@ -2,6 +2,7 @@
 # One entry point for people and CI:
 #   ./dev.sh run [ARGS...]   install what is missing, build, run decrypt on the sample directory
 #   ./dev.sh test            install what is missing, build, run every test (plain and sanitized)
+#   ./dev.sh pictures        install what is missing, build, redraw docs/images/*.svg from a real run
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -59,8 +60,13 @@ case "$command" in
         build build-sanitize -DDECRYPT_SANITIZE=ON
         run_tests build-sanitize
         ;;
+    pictures)
+        install_missing
+        build build
+        build/tools/screenshots/screenshots build/sample docs/images
+        ;;
     *)
-        sed -n '2,4s/^# \{0,1\}//p' "$0" >&2
+        sed -n '2,5s/^# \{0,1\}//p' "$0" >&2
         exit 2
         ;;
 esac
