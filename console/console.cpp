@@ -161,7 +161,10 @@ int Console::key_waiting() {
     if (!has_screen()) return 1;
     for (const KeyEvent& event : terminal_.pending_events())
         if (counts_as_waiting_key(event)) return 1;
-    return 0;
+    // Likewise once the keyboard has gone: the next read fails at once, which its
+    // caller takes as a key, so a loop that polls until a key is waiting must end
+    // rather than spin on a keyboard that can never deliver one.
+    return terminal_.input_failed() ? 1 : 0;
 }
 
 int Console::read_key() {

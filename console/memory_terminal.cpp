@@ -18,6 +18,7 @@ void MemoryTerminal::deliver_due_events() {
 }
 
 bool MemoryTerminal::enter_raw_input() {
+    if (input_failed()) return false;
     if (fail_enter_) {
         fail_enter_ = false;
         return false;
@@ -36,6 +37,7 @@ bool MemoryTerminal::leave_raw_input() {
 }
 
 bool MemoryTerminal::read_event(KeyEvent& event) {
+    if (input_failed()) return false;
     if (events_.empty() && !later_.empty()) {
         later_.front().polls_left = 0;  // a blocking read waits until it arrives
         deliver_due_events();

@@ -24,6 +24,9 @@ public:
     // Makes the next raw-input switch (entering or leaving) fail once.
     void fail_next_enter_raw_input() { fail_enter_ = true; }
     void fail_next_leave_raw_input() { fail_leave_ = true; }
+    // The keyboard goes away after `polls` more looks at the pending events (0:
+    // at once): from then on raw input cannot be entered and reads fail.
+    void lose_input_after_polls(int polls) { input_lost_at_poll_ = polls_ + polls; }
 
     int beeps() const { return beeps_; }
     CursorShape cursor_shape() const { return cursor_shape_; }
@@ -49,6 +52,9 @@ public:
     // forgets a key ends instead of waiting forever.
     bool read_event(KeyEvent& event) override;
     std::span<const KeyEvent> pending_events() override;
+    bool input_failed() const override {
+        return input_lost_at_poll_ >= 0 && polls_ >= input_lost_at_poll_;
+    }
     void sleep_milliseconds(int milliseconds) override { slept_ += milliseconds; }
 
 private:
@@ -62,6 +68,7 @@ private:
     std::deque<KeyEvent> events_;
     std::deque<LaterEvent> later_;
     int polls_ = 0;
+    int input_lost_at_poll_ = -1;
     std::vector<KeyEvent> peek_view_;
     CursorShape cursor_shape_ = CursorShape::normal;
     std::string unplaced_text_;

@@ -23,8 +23,6 @@ constexpr int fallback_columns = 80;
 constexpr int fallback_rows = 25;
 constexpr int escape_timeout_ms = 50;
 constexpr std::int64_t input_check_interval_ns = 1'000'000;
-// A key that stands for a keyboard that has gone, so polling loops end.
-constexpr KeyEvent lost_keyboard{true, 0x1B, 0, 27};
 
 std::int64_t monotonic_ns() {
     timespec now{};
@@ -266,7 +264,6 @@ std::span<const KeyEvent> PosixTerminal::pending_events() {
             decoder_.advance(now / 1'000'000);
         }
     }
-    if (gone_) return {&lost_keyboard, 1};
     return decoder_.events();
 }
 

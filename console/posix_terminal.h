@@ -24,8 +24,8 @@ namespace console {
 // Without a controlling terminal the screen is 0 by 0: output has no effect,
 // raw input cannot be entered and reading fails, so the console reports every
 // key read as failed and a key as always waiting. When the terminal goes away
-// during the run (hang-up, a closed window), output stops, reading fails and a
-// key is reported waiting, so the program ends promptly.
+// during the run (hang-up, a closed window), output stops and input fails, so
+// the program ends promptly.
 class PosixTerminal final : public Terminal {
 public:
     PosixTerminal();
@@ -50,6 +50,7 @@ public:
     bool leave_raw_input() override;
     bool read_event(KeyEvent& event) override;
     std::span<const KeyEvent> pending_events() override;
+    bool input_failed() const override { return gone_; }
     void sleep_milliseconds(int milliseconds) override;
 
 private:

@@ -46,6 +46,9 @@ public:
     virtual bool read_event(KeyEvent& event) = 0;
     // The events already available, oldest first, without waiting or removing any.
     virtual std::span<const KeyEvent> pending_events() = 0;
+    // True once the keyboard can no longer be read at all (the terminal has gone):
+    // every read from now on fails at once.
+    virtual bool input_failed() const { return false; }
 
     virtual void sleep_milliseconds(int milliseconds) = 0;
 };

@@ -504,6 +504,20 @@ INSTANTIATE_TEST_SUITE_P(
             "EveryReadFailing", std::nullopt, RainKey::none, {}, Keys{}, complete, true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(WholeRun, KeyboardLostDuringTheRainEndsItAtItsNextTestAndTheRunRestores) {
+    constexpr int polls_before_the_loss = 100;
+    terminal.queue_event(letter_key('a'));
+    terminal.queue_event_after_polls(letter_key('q'), typed_when_read);
+    terminal.lose_input_after_polls(polls_before_the_loss);
+    EXPECT_EQ(run({"decrypt", "2", "15", "14", "1", "ABCD"}), 0);
+
+    EXPECT_EQ(terminal.polls(), polls_before_the_loss) << "no test after the loss";
+    EXPECT_EQ(panel_row(terminal.before_last_clear(), 13), "│    DECRYPTION HALTED    │");
+    EXPECT_EQ(terminal.clears(), 3) << "both closing reads failed, which restores";
+    EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::normal);
+    EXPECT_EQ(terminal.unread_events(), 1u) << "the closing key never reached a read";
+}
+
 TEST_F(WholeRun, WithoutAConsoleEveryReadFailsAndTheRunRestoresAtOnce) {
     console::MemoryTerminal no_console({0, 0, 0});
     no_console.queue_event(letter_key('a'));

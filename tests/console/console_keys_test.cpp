@@ -75,6 +75,17 @@ TEST(ConsoleKeys, FailedEventReadRestoresTheSettings) {
     EXPECT_FALSE(terminal.in_raw_input());
 }
 
+TEST(ConsoleKeys, LostKeyboardCountsAsAWaitingKeyAndItsReadFails) {
+    console::MemoryTerminal terminal;
+    console::Console console(terminal);
+    EXPECT_EQ(console.key_waiting(), 0);
+    terminal.lose_input_after_polls(0);
+    EXPECT_EQ(console.key_waiting(), 1);
+    EXPECT_EQ(console.key_waiting(), 1) << "and stays waiting, as nothing is taken";
+    EXPECT_EQ(console.read_key(), -1);
+    EXPECT_FALSE(terminal.in_raw_input());
+}
+
 TEST(ConsolePause, WaitsWholeSecondsAndKeepsKeysPending) {
     console::MemoryTerminal terminal;
     console::Console console(terminal);
