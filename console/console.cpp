@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
 
 #include "console/key_rules.h"
@@ -14,6 +16,22 @@ constexpr std::uint8_t bell = 7;
 constexpr std::uint8_t backspace = 8;
 constexpr std::uint8_t line_feed = 10;
 constexpr std::uint8_t carriage_return = 13;
+
+// The bytes that act rather than show a glyph.
+constexpr bool is_control_byte(std::uint8_t byte) {
+    return byte == bell || byte == backspace || byte == line_feed || byte == carriage_return;
+}
+
+enum class SimpleFormat { character, string, literal, other };
+
+SimpleFormat simple_format_of(const char* format) {
+    if (format[0] == '%' && format[1] != '\0' && format[2] == '\0') {
+        if (format[1] == 'c') return SimpleFormat::character;
+        if (format[1] == 's') return SimpleFormat::string;
+        return SimpleFormat::other;
+    }
+    return std::strchr(format, '%') == nullptr ? SimpleFormat::literal : SimpleFormat::other;
+}
 
 // Ordinary bytes of one row collected until something ends the run, so each run
 // reaches the screen in a single update.
@@ -65,13 +83,47 @@ void Console::set_text_colour(int colour) {
 }
 
 int Console::write_text(const char* format, ...) {
-    std::array<char, 512> buffer;
     std::va_list arguments;
     va_start(arguments, format);
+    std::va_list unread;
+    va_copy(unread, arguments);
+    std::optional<int> length;
+    // The rain writes one character per step: "%c", "%s" and text with no
+    // conversion need no formatting engine, and give the same bytes without it.
+    switch (simple_format_of(format)) {
+        case SimpleFormat::character: {
+            const char byte = static_cast<char>(va_arg(arguments, int));
+            write_bytes(std::string_view(&byte, 1));
+            length = 1;
+            break;
+        }
+        case SimpleFormat::string:
+            if (const char* text = va_arg(arguments, const char*)) length = write_string(text);
+            break;
+        case SimpleFormat::literal:
+            length = write_string(format);
+            break;
+        case SimpleFormat::other:
+            break;
+    }
+    va_end(arguments);
+    if (!length) length = write_formatted(format, unread);
+    va_end(unread);
+    return *length;
+}
+
+int Console::write_string(const char* text) {
+    const std::string_view bytes(text);
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return 0;
+    write_bytes(bytes);
+    return static_cast<int>(bytes.size());
+}
+
+int Console::write_formatted(const char* format, std::va_list arguments) {
+    std::array<char, 512> buffer;
     std::va_list retry;
     va_copy(retry, arguments);
     const int length = std::vsnprintf(buffer.data(), buffer.size(), format, arguments);
-    va_end(arguments);
     if (length < 0) {
         va_end(retry);
         return 0;
@@ -99,6 +151,7 @@ void Console::write_bytes(std::string_view bytes) {
 }
 
 void Console::write_placed(std::string_view bytes, Position start) {
+    if (bytes.size() == 1 && write_single_cell(static_cast<std::uint8_t>(bytes[0]), start)) return;
     const int width = screen_.width();
     const int height = screen_.height();
     int column = start.column;
@@ -148,6 +201,19 @@ void Console::write_placed(std::string_view bytes, Position start) {
     run.flush(put);
     cursor_ = Position{column, row};
     terminal_.set_cursor_position(*cursor_);
+}
+
+// One ordinary byte that stays on its row, as every step of the rain writes it:
+// the same updates as a run of one cell, without collecting the run.
+bool Console::write_single_cell(std::uint8_t byte, Position at) {
+    if (is_control_byte(byte) || !screen_.contains(at) || at.column >= screen_.width())
+        return false;
+    const Cell cell{byte, attribute_};
+    screen_.put_cell(at, cell);
+    terminal_.put_cells(at, std::span<const Cell>(&cell, 1));
+    cursor_ = Position{at.column + 1, at.row};
+    terminal_.set_cursor_position(*cursor_);
+    return true;
 }
 
 void Console::set_cursor_shape(CursorShape shape) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -46,7 +47,10 @@ public:
     void write_bytes(std::string_view bytes);
 
 private:
+    int write_string(const char* text);
+    int write_formatted(const char* format, std::va_list arguments);
     void write_placed(std::string_view bytes, Position start);
+    bool write_single_cell(std::uint8_t byte, Position at);
 
     Terminal& terminal_;
     ScreenModel screen_;

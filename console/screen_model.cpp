@@ -9,16 +9,6 @@ ScreenModel::ScreenModel(int width, int height)
       height_(std::max(height, 0)),
       cells_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {}
 
-bool ScreenModel::contains(Position position) const {
-    return position.column >= 1 && position.column <= width_ && position.row >= 1 &&
-           position.row <= height_;
-}
-
-std::size_t ScreenModel::index_of(Position position) const {
-    return static_cast<std::size_t>(position.row - 1) * static_cast<std::size_t>(width_) +
-           static_cast<std::size_t>(position.column - 1);
-}
-
 const Cell& ScreenModel::cell(Position position) const {
     static const Cell outside{};
     return contains(position) ? cells_[index_of(position)] : outside;

@@ -152,6 +152,98 @@ TEST(WriteText, SendsOrdinaryBytesAsOneRunPerRow) {
     EXPECT_EQ(terminal.runs, expected);
 }
 
+// "%c", "%s" and text without a conversion skip the formatting engine; each
+// must leave exactly what the same bytes formatted through "%s%s" leave.
+struct QuickFormCase {
+    const char* name;
+    Position start;
+    std::string bytes;  // written with "%c" when one byte, and with "%s"
+};
+
+void PrintTo(const QuickFormCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// A console with a marker on row 1 (a scroll moves it) and the cursor at `start`.
+void prepare_for_quick_form(console::Console& console, Position start) {
+    console.clear_screen();
+    console.write_text("M");
+    console.set_text_colour(10);
+    console.move_to(start.column, start.row);
+}
+
+void expect_same_console(const console::Console& quick,
+                         const console::MemoryTerminal& quick_terminal,
+                         const console::Console& formatted,
+                         const console::MemoryTerminal& formatted_terminal) {
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column)
+            EXPECT_EQ(quick.screen().cell({column, row}), formatted.screen().cell({column, row}))
+                << "at (" << column << ", " << row << ")";
+    EXPECT_EQ(quick.cursor(), formatted.cursor());
+    EXPECT_EQ(quick_terminal.beeps(), formatted_terminal.beeps());
+}
+
+class QuickFormatForms : public testing::TestWithParam<QuickFormCase> {};
+
+TEST_P(QuickFormatForms, MatchFormattedOutput) {
+    const QuickFormCase& c = GetParam();
+    console::MemoryTerminal formatted_terminal;
+    console::Console formatted(formatted_terminal);
+    prepare_for_quick_form(formatted, c.start);
+    const int formatted_length = formatted.write_text("%s%s", c.bytes.c_str(), "");
+
+    for (const bool as_character : {true, false}) {
+        if (as_character && c.bytes.size() != 1) continue;
+        SCOPED_TRACE(as_character ? "%c" : "%s");
+        console::MemoryTerminal quick_terminal;
+        console::Console quick(quick_terminal);
+        prepare_for_quick_form(quick, c.start);
+        const int length = as_character ? quick.write_text("%c", c.bytes[0])
+                                        : quick.write_text("%s", c.bytes.c_str());
+        EXPECT_EQ(length, formatted_length);
+        expect_same_console(quick, quick_terminal, formatted, formatted_terminal);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuickFormatForms,
+    testing::Values(QuickFormCase{"DigitMidRow", {40, 12}, "1"},
+                    QuickFormCase{"BlockGlyph", {2, 25}, "\xDB"},
+                    QuickFormCase{"LastColumnWraps", {80, 10}, "0"},
+                    QuickFormCase{"BottomRightScrolls", {80, 25}, "1"},
+                    QuickFormCase{"CarriageReturn", {40, 12}, "\r"},
+                    QuickFormCase{"LineFeedOnLastRow", {40, 25}, "\n"},
+                    QuickFormCase{"Backspace", {40, 12}, "\b"},
+                    QuickFormCase{"Bell", {40, 12}, "\a"},
+                    QuickFormCase{"PercentSignAsData", {40, 12}, "100%"},
+                    QuickFormCase{"EmptyText", {40, 12}, ""},
+                    QuickFormCase{"PanelRowAcrossTheEdge", {70, 25}, "\xB3  TARGET \xB3\r\n"}),
+    [](const testing::TestParamInfo<QuickFormCase>& info) { return std::string(info.param.name); });
+
+TEST(WriteText, FormatWithoutConversionMatchesFormattedOutput) {
+    console::MemoryTerminal formatted_terminal;
+    console::Console formatted(formatted_terminal);
+    prepare_for_quick_form(formatted, {70, 25});
+    const int formatted_length = formatted.write_text("%s%s", "\xB3  TARGET \xB3\a\r\n", "");
+    console::MemoryTerminal quick_terminal;
+    console::Console quick(quick_terminal);
+    prepare_for_quick_form(quick, {70, 25});
+    EXPECT_EQ(quick.write_text("\xB3  TARGET \xB3\a\r\n"), formatted_length);
+    expect_same_console(quick, quick_terminal, formatted, formatted_terminal);
+}
+
+TEST(WriteText, OneCharacterIsOneRunOfOneCell) {
+    RunRecordingTerminal terminal;
+    console::Console console(terminal);
+    console.clear_screen();
+    console.move_to(79, 24);
+    EXPECT_EQ(console.write_text("%c", '0'), 1);
+    const std::vector<std::pair<Position, std::size_t>> expected{{{79, 24}, 1}};
+    EXPECT_EQ(terminal.runs, expected);
+    EXPECT_EQ(console.cursor(), (Position{80, 24}));
+}
+
 TEST(WriteText, TextBeforeAnyPlacementGoesToTheUnknownCursor) {
     console::MemoryTerminal terminal;
     console::Console console(terminal);
