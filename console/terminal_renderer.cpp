@@ -456,8 +456,19 @@ const std::string& TerminalRenderer::absolute_move(Position target) {
     return cached;
 }
 
+// Looked up twice for every cursor move the rain makes: the sequence is built
+// once, the first time a move of that length is priced.
 const std::string& TerminalRenderer::relative_move(Direction direction, int count) {
-    static const std::string none;
+    CachedSequence& cached =
+        relative_cache_[static_cast<std::size_t>(direction)][static_cast<std::size_t>(count)];
+    if (!cached.filled) {
+        cached.bytes = relative_sequence(direction, count);
+        cached.filled = true;
+    }
+    return cached.bytes;
+}
+
+std::string TerminalRenderer::relative_sequence(Direction direction, int count) const {
     const TerminalCapabilities::OneNumber* sequence = nullptr;
     switch (direction) {
         case Direction::right:
@@ -473,11 +484,7 @@ const std::string& TerminalRenderer::relative_move(Direction direction, int coun
             sequence = &capabilities_.cursor_down;
             break;
     }
-    if (!*sequence) return none;
-    std::string& cached =
-        relative_cache_[static_cast<std::size_t>(direction)][static_cast<std::size_t>(count)];
-    if (cached.empty()) cached = (*sequence)(count);
-    return cached;
+    return *sequence ? (*sequence)(count) : std::string();
 }
 
 std::size_t TerminalRenderer::relative_cost(Position from, Position to) {

@@ -114,6 +114,7 @@ private:
     void rewrite_cells(Position from, Position to);
     const std::string& absolute_move(Position target);
     const std::string& relative_move(Direction direction, int count);
+    std::string relative_sequence(Direction direction, int count) const;
     std::size_t relative_cost(Position from, Position to);
     void emit_relative_move(Position from, Position to);
     void clear_to(std::uint8_t attribute);
@@ -134,7 +135,11 @@ private:
     bool alt_charset_enabled_ = false;
     std::optional<CursorShape> shape_;
     std::vector<std::string> address_cache_;
-    std::array<std::vector<std::string>, 4> relative_cache_;
+    struct CachedSequence {
+        std::string bytes;  // empty when the terminal has no such move
+        bool filled = false;
+    };
+    std::array<std::vector<CachedSequence>, 4> relative_cache_;
 };
 
 }  // namespace console
