@@ -35,7 +35,7 @@ File create_new_file(const std::filesystem::path& path, std::filesystem::path& c
     std::mt19937 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
         created = temporary_name(path, random);
-        File file(std::fopen(created.c_str(), "wbx"));
+        File file(std::fopen(created.string().c_str(), "wbx"));
         if (file || errno != EEXIST) return file;
     }
     return nullptr;
@@ -49,7 +49,7 @@ bool write_all(std::FILE* file, std::string_view bytes) {
 }  // namespace
 
 FileContent read_file(const std::filesystem::path& path, std::size_t limit) {
-    File file(std::fopen(path.c_str(), "rb"));
+    File file(std::fopen(path.string().c_str(), "rb"));
     if (!file) return {{}, "cannot open " + path.string() + ": " + last_error()};
     FileContent content;
     std::array<char, 8192> chunk;

@@ -32,7 +32,7 @@ std::string row_text(const console::Console& console, int row) {
 PanelPreview preview_target_panel(const std::filesystem::path& path, const std::string& code) {
     // Opened and read exactly as the program does: binary, with the stream
     // applying the text-mode rules, the count byte taken by one byte read.
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.string().c_str(), "rb"));
     if (!file) return {{}, "cannot open " + path.string() + ": " + std::strerror(errno)};
     app::DirectoryStream stream(file.get());
     const int count = stream.read_byte();

@@ -1,0 +1,48 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/run_sequence.h"
+#include "console/console.h"
+#include "console/win32_console_terminal.h"
+#include "runtime/command_line.h"
+
+namespace {
+
+// The full path of this program's file, whatever name it was started by.
+std::string program_file_path() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);  // truncated: try a larger buffer
+    }
+}
+
+// The command line comes in the ANSI code page, whose lead bytes are these.
+bool is_lead_byte(unsigned char byte) {
+    return IsDBCSLeadByte(byte) != FALSE;
+}
+
+}  // namespace
+
+int main() {
+    // The standard-output message carries its own "\r\n": no second carriage return.
+    _setmode(_fileno(stdout), _O_BINARY);
+    console::Win32ConsoleTerminal terminal;
+    console::Console console(terminal);
+    // The one command-line string split by the program's own rules, not the C
+    // runtime's, with the program file's full path as argument 0.
+    const std::vector<std::string> arguments =
+        runtime::split_command_line(GetCommandLineA(), program_file_path(), is_lead_byte);
+    return app::run_decrypt(console, arguments);
+}
