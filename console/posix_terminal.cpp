@@ -34,6 +34,11 @@ std::int64_t monotonic_ms() {
     return monotonic_ns() / 1'000'000;
 }
 
+timespec duration_of(std::int64_t nanoseconds) {
+    return timespec{static_cast<time_t>(nanoseconds / 1'000'000'000),
+                    static_cast<long>(nanoseconds % 1'000'000'000)};
+}
+
 // Keys arrive at once and unechoed; Enter stays CR and Ctrl+S/Ctrl+Q stay keys
 // (a frozen screen would only confuse); the interrupt, quit and stop keys keep
 // their meaning. Output processing is left as the user has it.
@@ -132,10 +137,12 @@ void PosixTerminal::finish() {
     fd_ = -1;
 }
 
+// Takes what the handlers recorded even when nothing can be drawn, so that a
+// wait never sees it again.
 void PosixTerminal::handle_signals() {
     const bool resumed = tty_signals::take_resume();
     const bool resized = tty_signals::take_resize();
-    if (!resumed && !resized) return;
+    if ((!resumed && !resized) || !drawing()) return;
     update_visible_size();
     if (resumed)
         renderer_->recover_after_resume();
@@ -144,8 +151,8 @@ void PosixTerminal::handle_signals() {
 }
 
 void PosixTerminal::flush_for_wait() {
-    if (!drawing()) return;
     handle_signals();
+    if (!drawing()) return;
     renderer_->place_cursor();
     output_->flush();
     if (output_->failed()) note_gone();
@@ -218,7 +225,11 @@ bool PosixTerminal::leave_raw_input() {
 
 void PosixTerminal::poll_input(int timeout_ms) {
     pollfd request{fd_, POLLIN, 0};
-    if (poll(&request, 1, timeout_ms) <= 0) return;  // nothing yet, or a signal came
+    const timespec timeout = duration_of(std::int64_t{timeout_ms} * 1'000'000);
+    const int ready = timeout_ms == 0 ? poll(&request, 1, 0)
+                                      : tty_signals::poll_unless_signalled(
+                                            &request, 1, timeout_ms < 0 ? nullptr : &timeout);
+    if (ready <= 0) return;  // nothing yet, or a resize or a resume to handle first
     if ((request.revents & POLLIN) != 0)
         read_input();
     else if ((request.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
@@ -271,11 +282,11 @@ void PosixTerminal::sleep_milliseconds(int milliseconds) {
     flush_for_wait();
     const std::int64_t deadline =
         monotonic_ns() + static_cast<std::int64_t>(milliseconds) * 1'000'000;
+    // A resize or a resume during the pause repaints at once; the pause goes on
+    // to its full length.
     for (std::int64_t now = monotonic_ns(); now < deadline; now = monotonic_ns()) {
-        const std::int64_t remaining = deadline - now;
-        const timespec interval{static_cast<time_t>(remaining / 1'000'000'000),
-                                static_cast<long>(remaining % 1'000'000'000)};
-        if (clock_nanosleep(CLOCK_MONOTONIC, 0, &interval, nullptr) == EINTR) flush_for_wait();
+        const timespec remaining = duration_of(deadline - now);
+        if (tty_signals::poll_unless_signalled(nullptr, 0, &remaining) < 0) flush_for_wait();
     }
 }
 

@@ -108,6 +108,14 @@ sigset_t handled_set() {
     return set;
 }
 
+sigset_t repaint_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGWINCH);
+    sigaddset(&set, SIGCONT);
+    return set;
+}
+
 }  // namespace
 
 void install(const Setup& setup) {
@@ -159,6 +167,21 @@ bool take_resume() {
     if (resumed == 0) return false;
     resumed = 0;
     return true;
+}
+
+int poll_unless_signalled(pollfd* fds, nfds_t count, const timespec* timeout) {
+    const sigset_t watched = repaint_signals();
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &watched, &before);
+    int result = -1;
+    if (resized != 0 || resumed != 0)
+        errno = EINTR;
+    else
+        result = ppoll(fds, count, timeout, &before);
+    const int saved_errno = errno;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    errno = saved_errno;
+    return result;
 }
 
 }  // namespace console::tty_signals

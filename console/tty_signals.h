@@ -1,6 +1,8 @@
 #pragma once
 
+#include <poll.h>
 #include <termios.h>
+#include <time.h>
 
 #include <string_view>
 
@@ -30,5 +32,12 @@ void uninstall();
 // since the last call.
 bool take_resize();
 bool take_resume();
+
+// ppoll() that a resize or a continue always ends: it returns -1 with EINTR at
+// once when one is recorded and not yet taken, and otherwise waits with those
+// signals let through only for the wait itself. A plain poll() would miss one
+// that lands after the caller's last look and before the wait begins, and the
+// repaint would then wait for the next key. A null timeout waits for ever.
+int poll_unless_signalled(pollfd* fds, nfds_t count, const timespec* timeout);
 
 }  // namespace console::tty_signals
