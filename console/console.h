@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>  // defines MinGW's __MINGW_PRINTF_FORMAT
 #include <optional>
 #include <string_view>
 
@@ -9,7 +10,12 @@
 #include "console/screen_model.h"
 #include "console/terminal.h"
 
-#if defined(__GNUC__)
+// Format checks for the printf family that does the formatting: on MinGW its own
+// C99 one (gnu_printf) or the system C library's (ms_printf), as the build chose.
+#if defined(__MINGW_PRINTF_FORMAT)
+#define CONSOLE_PRINTF_FORMAT(format_index, first_argument) \
+    __attribute__((format(__MINGW_PRINTF_FORMAT, format_index, first_argument)))
+#elif defined(__GNUC__)
 #define CONSOLE_PRINTF_FORMAT(format_index, first_argument) \
     __attribute__((format(printf, format_index, first_argument)))
 #else
