@@ -23,6 +23,7 @@ constexpr int fallback_columns = 80;
 constexpr int fallback_rows = 25;
 constexpr int escape_timeout_ms = 50;
 constexpr std::int64_t input_check_interval_ns = 1'000'000;
+constexpr int polls_per_clock_read = 32;  // a few microseconds of the rain
 
 std::int64_t monotonic_ns() {
     timespec now{};
@@ -265,9 +266,11 @@ bool PosixTerminal::read_event(KeyEvent& event) {
 std::span<const KeyEvent> PosixTerminal::pending_events() {
     if (fd_ < 0 || finished_) return {};
     if (drawing()) handle_signals();
-    if (!gone_) {
-        // Looking at the terminal costs system calls; the rain asks far more
-        // often than anyone can type.
+    // Looking at the terminal costs system calls; the rain asks far more often
+    // than anyone can type. Even the clock is read only every few calls: on a
+    // virtual machine one reading took as long as a whole step of the rain.
+    if (!gone_ && polls_until_clock_read_-- == 0) {
+        polls_until_clock_read_ = polls_per_clock_read - 1;
         const std::int64_t now = monotonic_ns();
         if (now >= next_input_check_ns_) {
             next_input_check_ns_ = now + input_check_interval_ns;

@@ -75,6 +75,7 @@ private:
     std::optional<TerminalRenderer> renderer_;
     KeyDecoder decoder_;
     std::int64_t next_input_check_ns_ = 0;
+    int polls_until_clock_read_ = 0;
     bool gone_ = false;
     bool finished_ = false;
 };
