@@ -12,15 +12,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 namespace e2e {
 namespace {
 
-constexpr int screen_columns = 80;
-constexpr int screen_rows = 25;
 constexpr auto pump_interval = 20ms;
 constexpr const char* faketime_library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
@@ -92,8 +93,8 @@ std::optional<int> palette_index(const VTermColor& colour, bool foreground) {
 // Only async-signal-safe calls between fork and exec.
 [[noreturn]] void exec_child(const char* directory, const char* program, char* const* argv,
                              char* const* envp, int slave, int output_write_end,
-                             const char* output_file, bool controlling_terminal,
-                             bool ignore_hang_up) {
+                             int error_write_end, const char* output_file,
+                             bool controlling_terminal, bool ignore_hang_up) {
     setsid();
     if (ignore_hang_up) {
         struct sigaction ignore {};
@@ -112,6 +113,7 @@ std::optional<int> palette_index(const VTermColor& colour, bool foreground) {
         dup2(null_device, STDERR_FILENO);
     }
     if (output_write_end >= 0) dup2(output_write_end, STDOUT_FILENO);
+    if (error_write_end >= 0) dup2(error_write_end, STDERR_FILENO);
     if (output_file != nullptr) {
         const int file = open(output_file, O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(file, STDOUT_FILENO);
@@ -127,8 +129,32 @@ std::optional<int> palette_index(const VTermColor& colour, bool foreground) {
 
 }  // namespace
 
-PtySession::PtySession(ChildOptions options) {
-    terminal_ = vterm_new(screen_rows, screen_columns);
+// The processor time a running (or not yet reaped) process has used, from the
+// clock ticks /proc records.
+std::chrono::microseconds processor_time_of(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Fields after the command's closing parenthesis, from field 3 (state) on;
+    // user time and system time are fields 14 and 15.
+    const std::size_t after_name = text.rfind(')');
+    if (after_name == std::string::npos) return std::chrono::microseconds{0};
+    std::istringstream fields(text.substr(after_name + 1));
+    std::string field;
+    long long ticks = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number)
+        if (number >= 14) ticks += std::stoll(field);
+    return std::chrono::microseconds{ticks * 1'000'000 / sysconf(_SC_CLK_TCK)};
+}
+
+std::chrono::microseconds processor_time_of(const rusage& usage) {
+    const auto microseconds = [](const timeval& time) {
+        return std::chrono::seconds{time.tv_sec} + std::chrono::microseconds{time.tv_usec};
+    };
+    return microseconds(usage.ru_utime) + microseconds(usage.ru_stime);
+}
+
+PtySession::PtySession(ChildOptions options) : columns_(options.columns), rows_(options.rows) {
+    terminal_ = vterm_new(rows_, columns_);
     vterm_set_utf8(terminal_, 1);
     screen_ = vterm_obtain_screen(terminal_);
     static const VTermScreenCallbacks callbacks = [] {
@@ -151,13 +177,14 @@ PtySession::~PtySession() {
     }
     if (master_ >= 0) close(master_);
     if (output_pipe_ >= 0) close(output_pipe_);
+    if (error_pipe_ >= 0) close(error_pipe_);
     vterm_free(terminal_);
 }
 
 void PtySession::start(const ChildOptions& options) {
     winsize size{};
-    size.ws_col = screen_columns;
-    size.ws_row = screen_rows;
+    size.ws_col = static_cast<unsigned short>(columns_);
+    size.ws_row = static_cast<unsigned short>(rows_);
     int slave = -1;
     if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0)
         throw std::runtime_error("openpty failed");
@@ -165,6 +192,9 @@ void PtySession::start(const ChildOptions& options) {
 
     int output_pipe[2] = {-1, -1};
     if (options.standard_output == StandardOutput::pipe && pipe2(output_pipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    int error_pipe[2] = {-1, -1};
+    if (options.capture_standard_error && pipe2(error_pipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
 
     std::vector<std::string> argument_strings{options.program};
@@ -182,14 +212,17 @@ void PtySession::start(const ChildOptions& options) {
     if (pid_ == 0) {
         close(master_);
         exec_child(directory.c_str(), options.program.c_str(), argv.data(), envp.data(), slave,
-                   output_pipe[1], to_file ? output_file.c_str() : nullptr,
+                   output_pipe[1], error_pipe[1], to_file ? output_file.c_str() : nullptr,
                    options.controlling_terminal, options.ignore_hang_up);
     }
     close(slave);
     if (output_pipe[1] >= 0) close(output_pipe[1]);
+    if (error_pipe[1] >= 0) close(error_pipe[1]);
     output_pipe_ = output_pipe[0];
+    error_pipe_ = error_pipe[0];
     set_non_blocking(master_);
     if (output_pipe_ >= 0) set_non_blocking(output_pipe_);
+    if (error_pipe_ >= 0) set_non_blocking(error_pipe_);
 }
 
 int PtySession::on_terminal_property(VTermProp property, VTermValue* value, void* user) {
@@ -258,6 +291,7 @@ void PtySession::pump(std::chrono::milliseconds timeout) {
     std::vector<pollfd> watched;
     if (master_ >= 0 && !master_closed_) watched.push_back({master_, POLLIN, 0});
     if (output_pipe_ >= 0) watched.push_back({output_pipe_, POLLIN, 0});
+    if (error_pipe_ >= 0) watched.push_back({error_pipe_, POLLIN, 0});
     if (watched.empty())
         std::this_thread::sleep_for(timeout);  // only the exit is left to see
     else
@@ -267,17 +301,28 @@ void PtySession::pump(std::chrono::milliseconds timeout) {
         close(output_pipe_);
         output_pipe_ = -1;
     }
+    if (error_pipe_ >= 0 && !drain(error_pipe_, standard_error_, false)) {
+        close(error_pipe_);
+        error_pipe_ = -1;
+    }
     reap();
 }
 
 void PtySession::reap() {
     if (exit_status_ || pid_ <= 0) return;
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG | WUNTRACED) != pid_) return;
-    if (WIFSTOPPED(status))
+    rusage usage{};
+    if (wait4(pid_, &status, WNOHANG | WUNTRACED, &usage) != pid_) return;
+    if (WIFSTOPPED(status)) {
         stopped_ = true;
-    else
+    } else {
         exit_status_ = status;
+        final_processor_time_ = processor_time_of(usage);
+    }
+}
+
+std::chrono::microseconds PtySession::processor_time() const {
+    return final_processor_time_ ? *final_processor_time_ : processor_time_of(pid_);
 }
 
 bool PtySession::wait_until(const std::function<bool()>& condition,
@@ -294,7 +339,10 @@ bool PtySession::wait_for_exit(std::chrono::milliseconds deadline) {
     // Everything the program wrote has been read once its side of the terminal
     // and the pipe are closed.
     return wait_until(
-        [this] { return exited() && (master_ < 0 || master_closed_) && output_pipe_ < 0; },
+        [this] {
+            return exited() && (master_ < 0 || master_closed_) && output_pipe_ < 0 &&
+                   error_pipe_ < 0;
+        },
         deadline);
 }
 
@@ -327,7 +375,7 @@ ScreenCell PtySession::cell(int column, int row) const {
 
 std::string PtySession::row_text(int row) const {
     std::string text;
-    for (int column = 1; column <= screen_columns; ++column)
+    for (int column = 1; column <= columns_; ++column)
         append_utf8(text, cell(column, row).glyph);
     return text;
 }

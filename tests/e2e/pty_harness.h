@@ -34,6 +34,12 @@ struct ChildOptions {
     bool pin_clock = false;
     StandardOutput standard_output = StandardOutput::terminal;
     std::filesystem::path standard_output_file;  // for StandardOutput::file
+    // Standard error to a pipe, read into standard_error(), rather than where
+    // standard output goes (or /dev/null without a terminal).
+    bool capture_standard_error = false;
+    // The terminal's size when the program starts.
+    int columns = 80;
+    int rows = 25;
     // False: a new session with no terminal at all; standard input and error
     // are /dev/null.
     bool controlling_terminal = true;
@@ -53,9 +59,10 @@ struct ScreenCell {
     std::optional<int> background;
 };
 
-// The program running on a pseudo-terminal whose output feeds an 80x25
-// headless terminal emulator. Positions are 1-based, as on the console. Waits
-// take a condition and a deadline, never a fixed time.
+// The program running on a pseudo-terminal whose output feeds a headless
+// terminal emulator of the same size (80x25 unless the options say otherwise).
+// Positions are 1-based, as on the console. Waits take a condition and a
+// deadline, never a fixed time.
 class PtySession {
 public:
     explicit PtySession(ChildOptions options);
@@ -90,6 +97,9 @@ public:
     // As waitpid reports it.
     int exit_status() const { return exit_status_.value_or(-1); }
     pid_t pid() const { return pid_; }
+    // The processor time (user and system) the program has used so far, or in
+    // all once it has ended.
+    std::chrono::microseconds processor_time() const;
 
     ScreenCell cell(int column, int row) const;
     std::string row_text(int row) const;  // UTF-8
@@ -104,6 +114,7 @@ public:
     // Everything written to the terminal, and to standard output when piped.
     const std::string& terminal_output() const { return terminal_output_; }
     const std::string& standard_output() const { return standard_output_; }
+    const std::string& standard_error() const { return standard_error_; }
 
 private:
     static int on_terminal_property(VTermProp property, VTermValue* value, void* user);
@@ -115,6 +126,10 @@ private:
     int master_ = -1;
     bool master_closed_ = false;  // the program's side is closed and all read
     int output_pipe_ = -1;
+    int error_pipe_ = -1;
+    int columns_ = 80;
+    int rows_ = 25;
+    std::optional<std::chrono::microseconds> final_processor_time_;
     pid_t pid_ = -1;
     std::optional<int> exit_status_;
     bool stopped_ = false;
@@ -124,6 +139,7 @@ private:
     bool cursor_visible_ = true;
     std::string terminal_output_;
     std::string standard_output_;
+    std::string standard_error_;
 };
 
 // Whether two terminal settings are the same in every field a program can change.

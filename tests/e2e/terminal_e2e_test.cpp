@@ -362,19 +362,25 @@ TEST_F(TerminalEndToEnd, TerminalClosedDuringRainEndsTheRunPromptly) {
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send("\r");
     ASSERT_TRUE(session.wait_until([&] { return rain_digits_shown(session); }));
+    const auto processor_time_before = session.processor_time();
     session.hang_up();
     ASSERT_TRUE(session.wait_for_exit());
     expect_exit_status_zero(session);
+    // Ending takes milliseconds; spinning on the gone terminal would take all
+    // the time there is.
+    EXPECT_LT(session.processor_time() - processor_time_before, std::chrono::seconds(1));
 }
 
 TEST_F(TerminalEndToEnd, WithoutControllingTerminalTheRunEndsOnItsOwn) {
     ChildOptions child = options(endless_rain_arguments);
     child.controlling_terminal = false;
     child.standard_output = e2e::StandardOutput::pipe;
+    child.capture_standard_error = true;
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_exit());
     expect_exit_status_zero(session);
     EXPECT_EQ(session.standard_output(), "");
+    EXPECT_EQ(session.standard_error(), "");
 }
 
 }  // namespace

@@ -1,0 +1,420 @@
+// The real program on terminals that make life hard: sizes far from the one
+// it is made for, a terminal that goes away, signals that land while it waits
+// for a key or pauses, and being stopped and continued. In every case the run
+// goes on or ends as it should and the terminal stays usable.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/run_sequence.h"
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/memory_terminal.h"
+#include "e2e/pty_harness.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Arguments = std::vector<std::string>;
+using e2e::ChildOptions;
+using e2e::PtySession;
+
+const Arguments endless_rain{"10", "11", "14", "100000", "ABCD"};
+// Every digit after the warm-up locks its column: the rain completes.
+const Arguments completing_rain{"10", "11", "14", "1", "ABCD"};
+constexpr int rain_foreground = 10;   // colour 10, light green, is bright green on the terminal
+constexpr int panel_foreground = 14;  // colour 11, light cyan, is bright cyan
+constexpr char32_t panel_corner = U'\u250C';
+constexpr auto whole_run_deadline = 90s;
+
+class HostileTerminal : public testing::Test {
+protected:
+    HostileTerminal() { directory_.write_file("hosts.dat", std::string(1, '\0')); }
+
+    ChildOptions options(const Arguments& arguments) const {
+        ChildOptions child;
+        child.arguments = arguments;
+        child.working_directory = directory_.path();
+        return child;
+    }
+    std::string directory_path() const { return (directory_.path() / "hosts.dat").string(); }
+
+    test_support::TempDirectory directory_;
+};
+
+bool whole_screen_in(const PtySession& session, int foreground, int background) {
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const e2e::ScreenCell cell = session.cell(column, row);
+            if (cell.foreground != foreground || cell.background != background) return false;
+        }
+    }
+    return true;
+}
+
+bool panel_screen_shown(const PtySession& session) {
+    return session.cell(24, 10).glyph == panel_corner &&
+           whole_screen_in(session, panel_foreground, 0) && !session.cursor_visible();
+}
+
+bool rain_digits_shown(const PtySession& session) {
+    for (int row = 4; row <= 24; ++row) {
+        for (int column = 2; column <= 79; ++column) {
+            const e2e::ScreenCell cell = session.cell(column, row);
+            if ((cell.glyph == U'0' || cell.glyph == U'1') && cell.foreground == rain_foreground)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool halted_panel_shown(const PtySession& session) {
+    return session.row_text(13).find("DECRYPTION HALTED") != std::string::npos;
+}
+
+void expect_clean_exit(const PtySession& session) {
+    ASSERT_TRUE(WIFEXITED(session.exit_status())) << "status " << session.exit_status();
+    EXPECT_EQ(WEXITSTATUS(session.exit_status()), 0);
+    EXPECT_TRUE(e2e::same_settings(session.settings(), session.initial_settings()));
+    EXPECT_TRUE(session.pen_has_default_colours());
+}
+
+// From the rain: a key halts it, the first closing read takes that key and a
+// second key ends the run, which restores the screen.
+void halt_and_close(PtySession& session) {
+    session.send("k");
+    ASSERT_TRUE(
+        session.wait_until([&] { return halted_panel_shown(session) && session.in_raw_input(); }));
+    session.send("q");
+    ASSERT_TRUE(session.wait_for_exit());
+    expect_clean_exit(session);
+    EXPECT_TRUE(session.cursor_visible());
+}
+
+// --- Terminal sizes: the console takes the size found at start-up, at most 255
+// by 255, and ignores positions outside it; the terminal shows exactly the
+// cells the same run leaves in-process on a console of that size.
+
+struct SizeCase {
+    std::string name;
+    int columns;
+    int rows;
+    bool panel_fits;  // the DONE panel lies inside the screen
+};
+
+void PrintTo(const SizeCase& size, std::ostream* out) {
+    *out << size.columns << "x" << size.rows;
+}
+
+constexpr std::uint8_t start_up_attribute = 0x07;  // shown in the terminal's own colours
+
+// The console counts colour bits blue-green-red from bit 0, the terminal's
+// palette red-green-blue.
+int palette_colour(int console_colour) {
+    return (console_colour & 0x0A) | ((console_colour & 0x01) << 2) |
+           ((console_colour & 0x04) >> 2);
+}
+
+e2e::ScreenCell as_shown(const console::Cell& cell) {
+    e2e::ScreenCell shown;
+    const char32_t glyph = console::cp437_to_unicode(cell.glyph);
+    shown.glyph = glyph == 0 ? U' ' : glyph;
+    if (cell.attribute == start_up_attribute) return shown;
+    shown.foreground = palette_colour(cell.attribute & 0x0F);
+    shown.background =
+        palette_colour(((cell.attribute >> 4) & 0x07) | ((cell.attribute & 0x80) != 0 ? 0x08 : 0));
+    return shown;
+}
+
+std::string describe(const e2e::ScreenCell& cell) {
+    const auto colour = [](const std::optional<int>& value) {
+        return value ? std::to_string(*value) : std::string("default");
+    };
+    return "U+" + std::to_string(static_cast<std::uint32_t>(cell.glyph)) + " in " +
+           colour(cell.foreground) + " on " + colour(cell.background);
+}
+
+// The first few cells where the terminal and the console differ.
+std::string differences(const PtySession& session, const console::ScreenModel& screen) {
+    std::string report;
+    int reported = 0;
+    for (int row = 1; row <= screen.height() && reported < 10; ++row) {
+        for (int column = 1; column <= screen.width() && reported < 10; ++column) {
+            const e2e::ScreenCell shown = session.cell(column, row);
+            const e2e::ScreenCell expected = as_shown(screen.cell({column, row}));
+            if (shown.glyph == expected.glyph && shown.foreground == expected.foreground &&
+                shown.background == expected.background)
+                continue;
+            report += "(" + std::to_string(column) + "," + std::to_string(row) + "): terminal " +
+                      describe(shown) + ", console " + describe(expected) + "\n";
+            ++reported;
+        }
+    }
+    return report;
+}
+
+class ScreenSize : public HostileTerminal, public testing::WithParamInterface<SizeCase> {
+protected:
+    // The completing run in-process on a console of the size the program takes:
+    // Enter at the target panel, then an arrow at the closing read.
+    console::ScreenModel in_process_screen() const {
+        const auto clamped = [](int size) {
+            return static_cast<std::uint8_t>(std::min(size, 255));
+        };
+        console::MemoryTerminal terminal(
+            {clamped(GetParam().columns), clamped(GetParam().rows), start_up_attribute});
+        terminal.queue_event({true, 0x0D, 0, '\r'});
+        terminal.queue_event_after_polls({true, 0x26, 0, 0}, 1'000'000'000);
+        console::Console console(terminal);
+        test_support::CapturedStream output;
+        app::RunEnvironment environment;
+        environment.clock = [] { return std::int32_t{1577836800}; };  // as the pinned clock reads
+        environment.standard_output = output.file();
+        const std::string path = directory_path();
+        environment.directory_path = path.c_str();
+        Arguments arguments{"decrypt"};
+        arguments.insert(arguments.end(), completing_rain.begin(), completing_rain.end());
+        app::run_decrypt(console, arguments, environment);
+        return console.screen();
+    }
+};
+
+TEST_P(ScreenSize, CompleteRunShowsWhatTheConsoleHoldsAndEndsNormally) {
+    const SizeCase& size = GetParam();
+    const console::ScreenModel expected = in_process_screen();
+    ChildOptions child = options(completing_rain);
+    child.columns = size.columns;
+    child.rows = size.rows;
+    child.pin_clock = true;
+    PtySession session(child);
+
+    ASSERT_TRUE(session.wait_for_raw_input(whole_run_deadline)) << "the target panel's key read";
+    session.send("\r");
+    ASSERT_TRUE(session.wait_for_program_input(whole_run_deadline));
+    ASSERT_TRUE(session.wait_for_raw_input(whole_run_deadline)) << "the closing key read";
+    const std::string mismatches = differences(session, expected);
+    EXPECT_TRUE(mismatches.empty()) << mismatches;
+    if (size.panel_fits) {
+        EXPECT_EQ(session.cell(29, 9).glyph, panel_corner) << "the DONE panel's corner";
+        EXPECT_EQ(session.cell(55, 18).glyph, U'\u2518');
+    }
+    // Beyond the 255 cells the console can hold, nothing but blanks.
+    for (const auto& [column, row] :
+         {std::pair{size.columns, 1}, std::pair{1, size.rows}, std::pair{size.columns, size.rows}})
+        if (column > 255 || row > 255) {
+            EXPECT_EQ(session.cell(column, row).glyph, U' ');
+        }
+
+    session.send("\x1b[A");
+    ASSERT_TRUE(session.wait_for_exit());
+    expect_clean_exit(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ScreenSize,
+    testing::Values(SizeCase{"OneByOne", 1, 1, false}, SizeCase{"TenByFive", 10, 5, false},
+                    SizeCase{"OneSmallerEachWay", 79, 24, true},
+                    SizeCase{"TheConsolesOwn", 80, 25, true}, SizeCase{"WideScreen", 132, 43, true},
+                    SizeCase{"LargestHeld", 255, 255, true},
+                    SizeCase{"BeyondWhatIsHeld", 300, 300, true}),
+    [](const testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
+
+// --- The terminal goes away: the program ends promptly, without spinning.
+
+enum class Stage { pause, key_read, rain };
+
+// Brings the endless run to a stage: the first pause (the panel colour is on
+// the screen, the panel not yet), the target panel's key read, or the rain.
+void reach(PtySession& session, Stage stage) {
+    if (stage == Stage::pause) {
+        ASSERT_TRUE(session.wait_until([&] {
+            return whole_screen_in(session, panel_foreground, 0) &&
+                   session.cell(24, 10).glyph != panel_corner;
+        }));
+        return;
+    }
+    ASSERT_TRUE(session.wait_for_raw_input());
+    if (stage == Stage::key_read) return;
+    session.send("\r");
+    ASSERT_TRUE(session.wait_until([&] { return rain_digits_shown(session); }));
+}
+
+struct HangUpCase {
+    std::string name;
+    Stage stage;
+    bool hang_ups_ignored;  // as under nohup: the closed terminal shows as failing input
+};
+
+void PrintTo(const HangUpCase& hang_up, std::ostream* out) {
+    *out << hang_up.name;
+}
+
+class TerminalGoesAway : public HostileTerminal, public testing::WithParamInterface<HangUpCase> {};
+
+// A program that spins on a terminal that has gone burns a whole processor
+// until something stops it; one that ends needs a few milliseconds.
+constexpr auto processor_time_to_end = 1s;
+
+TEST_P(TerminalGoesAway, ProgramEndsPromptlyWithoutSpinning) {
+    const HangUpCase& hang_up = GetParam();
+    ChildOptions child = options(endless_rain);
+    child.ignore_hang_up = hang_up.hang_ups_ignored;
+    PtySession session(child);
+    reach(session, hang_up.stage);
+
+    const auto processor_time_before = session.processor_time();
+    session.hang_up();
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_LT(session.processor_time() - processor_time_before, processor_time_to_end);
+    if (hang_up.hang_ups_ignored) {
+        ASSERT_TRUE(WIFEXITED(session.exit_status())) << "status " << session.exit_status();
+        EXPECT_EQ(WEXITSTATUS(session.exit_status()), 0);
+    } else {
+        ASSERT_TRUE(WIFSIGNALED(session.exit_status())) << "status " << session.exit_status();
+        EXPECT_EQ(WTERMSIG(session.exit_status()), SIGHUP);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, TerminalGoesAway,
+    testing::Values(HangUpCase{"DuringThePauseWithHangUpsIgnored", Stage::pause, true},
+                    HangUpCase{"AtTheKeyReadWithHangUpsIgnored", Stage::key_read, true},
+                    HangUpCase{"AtTheKeyReadEndsByTheHangUp", Stage::key_read, false},
+                    HangUpCase{"DuringTheRainEndsByTheHangUp", Stage::rain, false}),
+    [](const testing::TestParamInfo<HangUpCase>& info) { return info.param.name; });
+
+// --- A resize or a continue signal while the program waits changes nothing
+// but the picture: a key read goes on waiting, a pause lasts its second.
+
+struct WaitSignalCase {
+    std::string name;
+    bool resize;  // otherwise SIGCONT, as a shell's fg sends it
+};
+
+void PrintTo(const WaitSignalCase& signal_case, std::ostream* out) {
+    *out << signal_case.name;
+}
+
+class SignalDuringWait : public HostileTerminal,
+                         public testing::WithParamInterface<WaitSignalCase> {
+protected:
+    void deliver(PtySession& session) const {
+        if (GetParam().resize)
+            session.resize(100, 30);
+        else
+            session.send_signal(SIGCONT);
+    }
+};
+
+TEST_P(SignalDuringWait, KeyReadRepaintsAndGoesOnWaitingForTheNextKey) {
+    PtySession session(options(endless_rain));
+    reach(session, Stage::key_read);
+    const std::size_t shown_before = session.terminal_output().size();
+    deliver(session);
+    ASSERT_TRUE(session.wait_until([&] {
+        return session.terminal_output().size() > shown_before && panel_screen_shown(session);
+    })) << "no repaint";
+    EXPECT_TRUE(session.in_raw_input());
+    EXPECT_FALSE(session.exited());
+
+    // Had the signal ended the read, this key would find the rain starting and
+    // halt it before its first digit.
+    session.send("x");
+    ASSERT_TRUE(session.wait_until([&] { return rain_digits_shown(session); }));
+    halt_and_close(session);
+}
+
+// Generous against the measuring, which starts when the cleared screen is
+// seen, a little after the pause began; a pause cut short by the signal would
+// end at once.
+constexpr auto shortest_full_pause = 950ms;
+
+TEST_P(SignalDuringWait, PauseStillLastsItsWholeSecond) {
+    PtySession session(options(endless_rain));
+    reach(session, Stage::pause);
+    const auto pause_seen = std::chrono::steady_clock::now();
+    deliver(session);
+    ASSERT_TRUE(session.wait_until([&] { return session.cell(24, 10).glyph == panel_corner; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - pause_seen, shortest_full_pause);
+    ASSERT_TRUE(session.wait_for_raw_input());
+    EXPECT_TRUE(panel_screen_shown(session));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringWait,
+                         testing::Values(WaitSignalCase{"Resize", true},
+                                         WaitSignalCase{"Continue", false}),
+                         [](const testing::TestParamInfo<WaitSignalCase>& info) {
+                             return info.param.name;
+                         });
+
+// --- Stopped and continued: the terminal is the shell's while stopped; after
+// fg the program's settings and screen come back and the run carries on.
+
+TEST_F(HostileTerminal, CtrlZAtAKeyReadIsAKey) {
+    PtySession session(options(endless_rain));
+    reach(session, Stage::key_read);
+    session.send("\x1a");
+    ASSERT_TRUE(session.wait_until([&] { return rain_digits_shown(session); }));
+    EXPECT_FALSE(session.stopped());
+    halt_and_close(session);
+}
+
+struct StopCase {
+    std::string name;
+    Stage stage;
+};
+
+void PrintTo(const StopCase& stop, std::ostream* out) {
+    *out << stop.name;
+}
+
+class StopAndContinue : public HostileTerminal, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopAndContinue, CarriesOnWhereItWasWithItsSettingsAndScreen) {
+    const Stage stage = GetParam().stage;
+    PtySession session(options(endless_rain));
+    reach(session, stage);
+    // At a key read Ctrl+Z is a key, so the stop comes from outside.
+    if (stage == Stage::key_read)
+        session.send_signal(SIGTSTP);
+    else
+        session.send("\x1a");
+    ASSERT_TRUE(session.wait_for_stop());
+    EXPECT_TRUE(e2e::same_settings(session.settings(), session.initial_settings()));
+    EXPECT_TRUE(session.cursor_visible());
+
+    session.show("\x1b[0m\x1b[H\x1b[2J$ ");  // the shell's output while stopped
+    session.resume();
+    if (stage == Stage::key_read) {
+        ASSERT_TRUE(session.wait_until(
+            [&] { return panel_screen_shown(session) && session.in_raw_input(); }));
+        session.send("x");
+    } else {
+        ASSERT_TRUE(session.wait_until([&] {
+            return !session.cursor_visible() && session.row_text(1) == std::string(80, ' ') &&
+                   rain_digits_shown(session);
+        }));
+        EXPECT_TRUE(session.wait_for_program_input());
+    }
+    ASSERT_TRUE(session.wait_until([&] { return rain_digits_shown(session); }));
+    halt_and_close(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, StopAndContinue,
+                         testing::Values(StopCase{"DuringTheRainByCtrlZ", Stage::rain},
+                                         StopCase{"AtAKeyReadBySignal", Stage::key_read}),
+                         [](const testing::TestParamInfo<StopCase>& info) {
+                             return info.param.name;
+                         });
+
+}  // namespace
