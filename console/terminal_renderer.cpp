@@ -192,6 +192,15 @@ TerminalRenderer::ShadowCell& TerminalRenderer::shadow_at(Position position) {
     return shadow_[static_cast<std::size_t>((position.row - 1) * width_ + position.column - 1)];
 }
 
+std::optional<Cell> TerminalRenderer::known_cell(Position position) const {
+    if (position.column < 1 || position.row < 1 || position.column > width_ ||
+        position.row > height_)
+        return std::nullopt;
+    const ShadowCell& shadow =
+        shadow_[static_cast<std::size_t>((position.row - 1) * width_ + position.column - 1)];
+    return shadow.known ? std::optional<Cell>(shadow.cell) : std::nullopt;
+}
+
 bool TerminalRenderer::screen_known() const {
     return std::all_of(shadow_.begin(), shadow_.end(),
                        [](const ShadowCell& cell) { return cell.known; });

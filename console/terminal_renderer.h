@@ -83,6 +83,9 @@ public:
     // ask the renderer.
     std::string reset_sequence() const;
     const TerminalCapabilities& capabilities() const { return capabilities_; }
+    // What the renderer takes the terminal to show in a cell of the screen, in
+    // the colours it can show; empty while that is unknown. For checks.
+    std::optional<Cell> known_cell(Position position) const;
 
 private:
     struct Glyph {

@@ -1,0 +1,243 @@
+// What the write_text fuzz targets share: a reader over the fuzz input, a plain
+// restatement of the console's writing rules to compare the real console with,
+// and a player that turns input bytes into console operations on both.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/cell.h"
+#include "console/console.h"
+
+namespace fuzz_script {
+
+inline void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+// Checking code is left out of the coverage that guides the fuzzer: it would
+// only slow each run down and never tells inputs apart.
+#define FUZZ_CHECKING __attribute__((no_sanitize("coverage")))
+
+// Reads the input front to back; past the end every read gives zeros.
+class ByteReader {
+public:
+    ByteReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+    bool empty() const { return position_ >= size_; }
+    std::uint8_t byte() { return empty() ? 0 : data_[position_++]; }
+    std::int16_t int16() {
+        const auto low = byte();
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(byte() << 8 | low));
+    }
+    std::int32_t int32() {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= static_cast<std::uint32_t>(byte()) << (8 * i);
+        return static_cast<std::int32_t>(value);
+    }
+    std::string bytes(std::size_t length) {
+        length = std::min(length, size_ - std::min(position_, size_));
+        std::string text(reinterpret_cast<const char*>(data_ + position_), length);
+        position_ += length;
+        return text;
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t position_ = 0;
+};
+
+// A screen dimension from one byte. Most values give a small screen, which
+// is fast to check and wraps and scrolls as much as a large one; 0xC0 to 0xEF
+// give 64 to 111, around the program's own 80 by 25 (0xD0 is 80); the top
+// sixteen values give 240 to 255, up to the largest a console holds.
+inline std::uint8_t screen_size_from(std::uint8_t byte) {
+    if (byte < 0xC0) return static_cast<std::uint8_t>(byte % 32);
+    if (byte < 0xF0) return static_cast<std::uint8_t>(64 + (byte - 0xC0));
+    return byte;
+}
+
+// The screen as the writing rules say it must be, worked out cell by cell with
+// nothing shared with the console's own code.
+class ReferenceScreen {
+public:
+    ReferenceScreen(int width, int height, std::uint8_t attribute)
+        : width_(width),
+          height_(height),
+          attribute_(attribute),
+          cells_(static_cast<std::size_t>(width * height)),
+          touched_(cells_.size(), 0) {}
+
+    bool has_screen() const { return width_ > 0 && height_ > 0; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    std::uint8_t attribute() const { return attribute_; }
+    std::optional<console::Position> cursor() const { return cursor_; }
+    int bells() const { return bells_; }
+    int scrolls() const { return scrolls_; }
+    const std::string& unplaced() const { return unplaced_; }
+    const console::Cell& cell(int column, int row) const { return cells_[index(column, row)]; }
+    std::span<const console::Cell> row(int row) const {
+        return std::span<const console::Cell>(cells_).subspan(index(1, row),
+                                                              static_cast<std::size_t>(width_));
+    }
+    // Whether anything has been written to the cell since the start.
+    bool touched(int column, int row) const { return touched_[index(column, row)] != 0; }
+
+    void move_to(int column, int row) {
+        if (column >= 1 && column <= width_ && row >= 1 && row <= height_)
+            cursor_ = console::Position{column, row};
+    }
+    void set_colour(int colour) {
+        attribute_ =
+            static_cast<std::uint8_t>((attribute_ & 0x70) | (static_cast<unsigned>(colour) & 0x8F));
+    }
+    void clear() {
+        if (!has_screen()) return;
+        std::fill(cells_.begin(), cells_.end(), console::Cell{' ', attribute_});
+        std::fill(touched_.begin(), touched_.end(), std::uint8_t{1});
+        cursor_ = console::Position{1, 1};
+    }
+    void write(std::string_view bytes) {
+        if (!has_screen() || bytes.empty()) return;
+        if (!cursor_) {
+            unplaced_ += bytes;
+            return;
+        }
+        int column = cursor_->column;
+        int row = cursor_->row;
+        for (const char signed_byte : bytes) {
+            const auto byte = static_cast<std::uint8_t>(signed_byte);
+            if (byte == 7) {
+                ++bells_;
+            } else if (byte == 8) {
+                if (column > 1) --column;
+            } else if (byte == 10) {
+                ++row;
+            } else if (byte == 13) {
+                column = 1;
+            } else {
+                cells_[index(column, row)] = console::Cell{byte, attribute_};
+                touched_[index(column, row)] = 1;
+                ++column;
+            }
+            if (column > width_) {
+                column = 1;
+                ++row;
+            }
+            if (row > height_) {
+                scroll();
+                row = height_;
+            }
+        }
+        cursor_ = console::Position{column, row};
+    }
+
+private:
+    std::size_t index(int column, int row) const {
+        return static_cast<std::size_t>((row - 1) * width_ + column - 1);
+    }
+    void scroll() {
+        const auto row_length = static_cast<std::ptrdiff_t>(width_);
+        std::copy(cells_.begin() + row_length, cells_.end(), cells_.begin());
+        std::fill(cells_.end() - row_length, cells_.end(), console::Cell{' ', attribute_});
+        std::copy(touched_.begin() + row_length, touched_.end(), touched_.begin());
+        std::fill(touched_.end() - row_length, touched_.end(), std::uint8_t{1});
+        ++scrolls_;
+    }
+
+    int width_;
+    int height_;
+    std::uint8_t attribute_;
+    std::vector<console::Cell> cells_;
+    std::vector<std::uint8_t> touched_;
+    std::optional<console::Position> cursor_;
+    int bells_ = 0;
+    int scrolls_ = 0;
+    std::string unplaced_;
+};
+
+// The rows an operation may have changed: all of them after a clear or a
+// scroll, otherwise those between the cursor's rows before and after.
+struct ChangedRows {
+    int first = 1;
+    int last = 0;
+};
+
+// Plays console operations read from the input on the console and on the
+// reference alike, and checks after each what the console itself knows: its
+// cursor, its attribute and the byte count write_text returns. `extra` is
+// given the operation codes this player does not use, with the reader, so a
+// target can add operations of its own; `after` is called with the rows the
+// operation may have changed.
+template <typename Extra, typename After>
+void play(ByteReader& input, console::Console& console, ReferenceScreen& reference, Extra&& extra,
+          After&& after) {
+    while (!input.empty()) {
+        const std::uint8_t operation = input.byte();
+        const int row_before = reference.cursor() ? reference.cursor()->row : 1;
+        const int scrolls_before = reference.scrolls();
+        bool whole_screen = false;
+        switch (operation % 8) {
+            case 0: {
+                const int column = input.int16();
+                const int row = input.int16();
+                console.move_to(column, row);
+                reference.move_to(column, row);
+                break;
+            }
+            case 1: {
+                const std::int32_t colour = input.int32();
+                console.set_text_colour(colour);
+                reference.set_colour(colour);
+                break;
+            }
+            case 2: {
+                const std::string text = input.bytes(input.byte());
+                const std::string_view shown(text.c_str());  // %s stops at a zero byte
+                check(console.write_text("%s", text.c_str()) == static_cast<int>(shown.size()));
+                reference.write(shown);
+                break;
+            }
+            case 3: {
+                const char byte = static_cast<char>(input.byte());
+                check(console.write_text("%c", byte) == 1);
+                reference.write(std::string_view(&byte, 1));
+                break;
+            }
+            case 4:
+                console.clear_screen();
+                reference.clear();
+                whole_screen = true;
+                break;
+            case 5: {
+                const std::string text = input.bytes(input.byte());
+                console.write_bytes(text);
+                reference.write(text);
+                break;
+            }
+            default:
+                whole_screen = extra(operation, input);
+                break;
+        }
+        check(console.cursor() == reference.cursor());
+        check(console.attribute() == reference.attribute());
+        if (!reference.has_screen()) continue;
+        const int row_after = reference.cursor() ? reference.cursor()->row : 1;
+        if (whole_screen || reference.scrolls() != scrolls_before)
+            after(ChangedRows{1, reference.height()});
+        else
+            after(ChangedRows{std::min(row_before, row_after), std::max(row_before, row_after)});
+    }
+}
+
+}  // namespace fuzz_script

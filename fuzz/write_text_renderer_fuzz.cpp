@@ -1,0 +1,191 @@
+// The console's writing driven through the real terminal renderer, with a sink
+// that keeps no bytes. After each operation the renderer's record of what the
+// terminal shows must agree with the writing rules in the rows the operation
+// may have changed: every cell written since the start is known and shows its
+// character in the colours the terminal can show, and no other cell is taken
+// as known. Whatever the text, the bytes sent hold no control character but
+// those the renderer means to send (escape sequences, and bell, backspace,
+// line feed and carriage return), and no high byte that is not part of UTF-8.
+//
+// Input layout: width, height (see screen_size_from), start-up attribute, a byte of terminal
+// features (see capabilities_from), then operations (see console_script.h); operations 6 and 7 act
+// on the renderer alone: a new visible size, a repaint, a resume, a cursor placement before a wait,
+// a colour reset, a cursor shape.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/terminal.h"
+#include "console/terminal_renderer.h"
+#include "console_script.h"
+
+namespace {
+
+using fuzz_script::check;
+
+// Checks each piece as it arrives and keeps nothing.
+class CheckingSink : public console::OutputSink {
+public:
+    explicit CheckingSink(bool utf8) : utf8_(utf8) {}
+
+    FUZZ_CHECKING void append(std::string_view bytes) override {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const auto byte = static_cast<std::uint8_t>(bytes[i]);
+            if (byte >= 0x80) {
+                check(utf8_);
+                i += continuation_count(bytes, i);
+            } else {
+                check(byte >= 0x20 || byte == 0x1B || byte == '\a' || byte == '\b' ||
+                      byte == '\n' || byte == '\r');
+                check(byte != 0x7F);
+            }
+        }
+    }
+
+private:
+    // The continuation bytes of the UTF-8 character that starts at `at`, all
+    // within the same piece.
+    FUZZ_CHECKING static std::size_t continuation_count(std::string_view bytes, std::size_t at) {
+        const auto lead = static_cast<std::uint8_t>(bytes[at]);
+        const std::size_t count = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : 0;
+        check(count > 0 && lead < 0xF5);
+        check(at + count < bytes.size());
+        for (std::size_t i = 1; i <= count; ++i)
+            check((static_cast<std::uint8_t>(bytes[at + i]) & 0xC0) == 0x80);
+        return count;
+    }
+
+    bool utf8_;
+};
+
+// Bit 0 UTF-8; bit 1 no colours; bit 2 a line-drawing set; bit 3 erasing in
+// the current background; bit 4 no clear; bit 5 no relative moves; bit 6 no
+// home sequence.
+console::TerminalCapabilities capabilities_from(std::uint8_t features) {
+    console::TerminalCapabilities capabilities = console::ansi_capabilities((features & 1) != 0);
+    if ((features & 2) != 0) capabilities.colours = 0;
+    if ((features & 4) != 0) {
+        capabilities.enable_alt_charset = "\x1b)0";
+        capabilities.enter_alt_charset = "\x1b(0";
+        capabilities.exit_alt_charset = "\x1b(B";
+        capabilities.alt_charset_pairs = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+    }
+    capabilities.back_colour_erase = (features & 8) != 0;
+    if ((features & 16) != 0) capabilities.clear_screen.clear();
+    if ((features & 32) != 0) {
+        capabilities.cursor_up = nullptr;
+        capabilities.cursor_down = nullptr;
+        capabilities.cursor_left = nullptr;
+        capabilities.cursor_right = nullptr;
+    }
+    if ((features & 64) != 0) capabilities.cursor_home.clear();
+    return capabilities;
+}
+
+// A console's terminal that hands every screen operation to the renderer; it
+// has no keyboard.
+class RendererTerminal : public console::Terminal {
+public:
+    RendererTerminal(console::ScreenInfo info, console::TerminalRenderer& renderer)
+        : info_(info), renderer_(renderer) {}
+
+    console::ScreenInfo screen_info() const override { return info_; }
+    void set_cursor_position(console::Position position) override {
+        renderer_.set_cursor_position(position);
+    }
+    void set_cursor_shape(console::CursorShape shape) override {
+        renderer_.set_cursor_shape(shape);
+    }
+    void put_cells(console::Position start, std::span<const console::Cell> cells) override {
+        renderer_.put_cells(start, cells);
+    }
+    void fill_screen(console::Cell cell) override { renderer_.fill_screen(cell); }
+    void scroll_up(std::uint8_t attribute) override { renderer_.scroll_up(attribute); }
+    void write_at_unknown_cursor(std::string_view bytes, std::uint8_t attribute) override {
+        renderer_.write_at_unknown_cursor(bytes, attribute);
+    }
+    void beep() override { renderer_.beep(); }
+    bool enter_raw_input() override { return false; }
+    bool leave_raw_input() override { return false; }
+    bool read_event(console::KeyEvent&) override { return false; }
+    std::span<const console::KeyEvent> pending_events() override { return {}; }
+    void sleep_milliseconds(int) override {}
+
+private:
+    console::ScreenInfo info_;
+    console::TerminalRenderer& renderer_;
+};
+
+constexpr std::uint8_t default_attribute = 0x07;
+
+FUZZ_CHECKING void compare_rows(const console::TerminalRenderer& renderer,
+                                const fuzz_script::ReferenceScreen& reference,
+                                fuzz_script::ChangedRows rows) {
+    const bool colours = renderer.capabilities().colours >= 8;
+    for (int row = rows.first; row <= rows.last; ++row) {
+        for (int column = 1; column <= reference.width(); ++column) {
+            const std::optional<console::Cell> known = renderer.known_cell({column, row});
+            check(known.has_value() == reference.touched(column, row));
+            if (!known) continue;
+            console::Cell expected = reference.cell(column, row);
+            if (!colours) expected.attribute = default_attribute;
+            check(*known == expected);
+        }
+    }
+}
+
+// Operations on the renderer alone; true when the whole screen may have changed.
+bool renderer_operation(console::TerminalRenderer& renderer, std::uint8_t operation,
+                        fuzz_script::ByteReader& input) {
+    switch (operation / 8 % 6) {
+        case 0: {
+            const int width = input.byte() + (input.byte() & 0x3F);
+            const int height = input.byte() + (input.byte() & 0x3F);
+            renderer.set_visible_size(width, height);
+            return false;
+        }
+        case 1:
+            renderer.repaint();
+            return true;
+        case 2:
+            renderer.recover_after_resume();
+            return true;
+        case 3:
+            renderer.place_cursor();
+            return false;
+        case 4:
+            renderer.reset_attributes();
+            return false;
+        default:
+            renderer.set_cursor_shape(static_cast<console::CursorShape>(input.byte() % 3));
+            return false;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz_script::ByteReader input(data, size);
+    const std::uint8_t width = fuzz_script::screen_size_from(input.byte());
+    const std::uint8_t height = fuzz_script::screen_size_from(input.byte());
+    const console::ScreenInfo info{width, height, input.byte()};
+    const std::uint8_t features = input.byte();
+    CheckingSink sink((features & 1) != 0);
+    console::TerminalRenderer renderer(capabilities_from(features), info.width, info.height, sink);
+    RendererTerminal terminal(info, renderer);
+    console::Console console(terminal);
+    fuzz_script::ReferenceScreen reference(info.width, info.height, info.attribute);
+
+    const auto extra = [&](std::uint8_t operation, fuzz_script::ByteReader& reader) {
+        return renderer_operation(renderer, operation, reader);
+    };
+    const auto after = [&](fuzz_script::ChangedRows rows) {
+        compare_rows(renderer, reference, rows);
+    };
+    fuzz_script::play(input, console, reference, extra, after);
+    if (!reference.has_screen()) return 0;
+    compare_rows(renderer, reference, {1, reference.height()});
+    return 0;
+}
