@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One entry point for people and CI:
 #   ./dev.sh run [ARGS...]   install what is missing, build, run decrypt on the sample directory
-#   ./dev.sh test            install what is missing, build, run every test (plain and sanitized)
+#   ./dev.sh test            install what is missing, build, run every test (plain, sanitized, Windows)
 #   ./dev.sh pictures        install what is missing, build, redraw docs/images/*.svg from a real run
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -32,6 +32,21 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq "${missing[@]}" >/dev/null
 }
 
+# The Windows programs, cross-built with MinGW-w64; their tests run under Wine,
+# whole runs in tmux panes.
+windows_packages=(g++-mingw-w64-x86-64 wine64 wine tmux)
+
+test_windows() {
+    local packages=("${windows_packages[@]}")  # what install_missing looks for
+    install_missing
+    local started=$SECONDS
+    # Wine makes its prefix inside the build tree on first use (about 20 s).
+    build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+        -DCMAKE_BUILD_TYPE=Release
+    echo "Windows cross build: $((SECONDS - started)) s"
+    run_tests build-windows
+}
+
 build() {  # build DIR [cmake options...]
     local dir=$1
     shift
@@ -59,6 +74,7 @@ case "$command" in
         run_tests build
         build build-sanitize -DDECRYPT_SANITIZE=ON
         run_tests build-sanitize
+        test_windows
         ;;
     pictures)
         install_missing
