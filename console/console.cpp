@@ -85,8 +85,6 @@ void Console::set_text_colour(int colour) {
 int Console::write_text(const char* format, ...) {
     std::va_list arguments;
     va_start(arguments, format);
-    std::va_list unread;
-    va_copy(unread, arguments);
     std::optional<int> length;
     // The rain writes one character per step: "%c", "%s" and text with no
     // conversion need no formatting engine, and give the same bytes without it.
@@ -107,8 +105,12 @@ int Console::write_text(const char* format, ...) {
             break;
     }
     va_end(arguments);
-    if (!length) length = write_formatted(format, unread);
-    va_end(unread);
+    if (length) return *length;
+    // Started again rather than copied up front: a copy on every call stalled
+    // the processor longer than the rest of the call took.
+    va_start(arguments, format);
+    length = write_formatted(format, arguments);
+    va_end(arguments);
     return *length;
 }
 

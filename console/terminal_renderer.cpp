@@ -274,10 +274,6 @@ void TerminalRenderer::write_at_unknown_cursor(std::string_view bytes, std::uint
     terminal_cursor_.reset();
 }
 
-void TerminalRenderer::set_cursor_position(Position position) {
-    wanted_cursor_ = position;
-}
-
 void TerminalRenderer::set_cursor_shape(CursorShape shape) {
     shape_ = shape;
     switch (shape) {

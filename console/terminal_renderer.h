@@ -65,7 +65,9 @@ public:
     void scroll_up(std::uint8_t attribute);
     // Text for a cursor the program never placed: a teletype at the shell's cursor.
     void write_at_unknown_cursor(std::string_view bytes, std::uint8_t attribute);
-    void set_cursor_position(Position position);
+    // Only noted: the move is made when output or a wait needs it. Inline, as
+    // the rain places the cursor on every step.
+    void set_cursor_position(Position position) { wanted_cursor_ = position; }
     void set_cursor_shape(CursorShape shape);
     void beep();
 
