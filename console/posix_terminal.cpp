@@ -214,6 +214,10 @@ bool PosixTerminal::apply_settings(const termios& settings) {
 
 bool PosixTerminal::enter_raw_input() {
     if (fd_ < 0 || finished_ || gone_) return false;
+    // Everything drawn before a key read is on the screen by the time the
+    // keyboard turns raw, so whoever watches the terminal never sees a key
+    // prompt over a half-drawn panel.
+    flush_for_wait();
     if (apply_settings(raw_)) return true;
     tty_signals::set_active_settings(program_);
     return false;

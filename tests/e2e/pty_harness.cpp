@@ -270,21 +270,19 @@ void PtySession::hang_up() {
     master_ = -1;
 }
 
+// One read per call, so a waiting caller tests its condition regularly even
+// while the program writes without a break. False once the other end is gone.
 bool PtySession::drain(int& fd, std::string& into, bool to_screen) {
-    bool open = fd >= 0;
-    while (open) {
-        char bytes[4096];
-        const ssize_t count = read(fd, bytes, sizeof bytes);
-        if (count > 0) {
-            into.append(bytes, static_cast<std::size_t>(count));
-            if (to_screen) vterm_input_write(terminal_, bytes, static_cast<std::size_t>(count));
-        } else if (count < 0 && (errno == EAGAIN || errno == EINTR)) {
-            break;
-        } else {
-            open = false;  // end of file, or EIO once the child's side is closed
-        }
+    if (fd < 0) return false;
+    char bytes[4096];
+    const ssize_t count = read(fd, bytes, sizeof bytes);
+    if (count > 0) {
+        into.append(bytes, static_cast<std::size_t>(count));
+        if (to_screen) vterm_input_write(terminal_, bytes, static_cast<std::size_t>(count));
+        return true;
     }
-    return open;
+    // End of file, or EIO once the child's side is closed.
+    return count < 0 && (errno == EAGAIN || errno == EINTR);
 }
 
 void PtySession::pump(std::chrono::milliseconds timeout) {
@@ -351,7 +349,15 @@ bool PtySession::wait_for_stop(std::chrono::milliseconds deadline) {
 }
 
 bool PtySession::wait_for_raw_input(std::chrono::milliseconds deadline) {
-    return wait_until([this] { return in_raw_input(); }, deadline);
+    if (!wait_until([this] { return in_raw_input(); }, deadline)) return false;
+    // The program sends all it has drawn before its keyboard turns raw, and then
+    // writes nothing while it waits: what is still in transit is read now, so
+    // the screen is complete when the caller looks.
+    for (std::size_t seen = std::string::npos; seen != terminal_output_.size();) {
+        seen = terminal_output_.size();
+        pump(std::chrono::milliseconds(0));
+    }
+    return true;
 }
 
 bool PtySession::wait_for_program_input(std::chrono::milliseconds deadline) {

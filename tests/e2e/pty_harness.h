@@ -87,7 +87,8 @@ public:
     bool wait_until(const std::function<bool()>& condition,
                     std::chrono::milliseconds deadline = default_deadline);
     bool wait_for_exit(std::chrono::milliseconds deadline = default_deadline);
-    // Waits until the program reads a key in raw input, or leaves it.
+    // Waits until the program reads a key in raw input (with everything drawn
+    // before the read on the screen), or leaves it.
     bool wait_for_raw_input(std::chrono::milliseconds deadline = default_deadline);
     bool wait_for_program_input(std::chrono::milliseconds deadline = default_deadline);
 

@@ -63,7 +63,8 @@ bool target_panel_waiting(const e2e::PtySession& session) {
 }
 
 bool done_panel_waiting(const e2e::PtySession& session) {
-    return session.in_raw_input() && row_holds(session, 10, "DECRYPT DONE");
+    return session.in_raw_input() && row_holds(session, 10, "DECRYPT DONE") &&
+           row_holds(session, 18, "\u2514\u2500\u2500");
 }
 
 void wait_for(e2e::PtySession& session, const std::function<bool()>& condition,
