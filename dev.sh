@@ -3,6 +3,7 @@
 #   ./dev.sh run [ARGS...]   install what is missing, build, run decrypt on the sample directory
 #   ./dev.sh test            install what is missing, build, run every test (plain, sanitized, Windows)
 #   ./dev.sh pictures        install what is missing, build, redraw docs/images/*.svg from a real run
+#   ./dev.sh bench           install what is missing, build in Release, run the benchmarks (bench/README.md)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -81,8 +82,13 @@ case "$command" in
         build build
         build/tools/screenshots/screenshots build/sample docs/images
         ;;
+    bench)
+        install_missing
+        build build-release -DCMAKE_BUILD_TYPE=Release -DDECRYPT_TESTS=OFF
+        bench/run.sh build-release
+        ;;
     *)
-        sed -n '2,5s/^# \{0,1\}//p' "$0" >&2
+        sed -n '2,6s/^# \{0,1\}//p' "$0" >&2
         exit 2
         ;;
 esac

@@ -1,0 +1,302 @@
+// The rain as a run draws it: app::run_rain through the real Console, screen
+// model and terminal renderer, against the bare simulation loop, with the
+// terminal bytes, the write calls and the heap allocations it costs.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/decryption_rain.h"
+#include "bench/allocation_counter.h"
+#include "bench/rain_simulation.h"
+#include "bench/rendering_terminal.h"
+#include "console/console.h"
+#include "console/terminal_renderer.h"
+#include "console/terminfo_capabilities.h"
+#include "console/tty_output.h"
+
+namespace {
+
+// 2020-01-01 00:00:00 UTC: the second the terminal measurements pin the clock to.
+constexpr std::uint32_t seed = 1577836800;
+constexpr app::RunSettings settings{10, 11, 14, 1000, {'O', 'R', 'C', 'A', '\0'}};
+
+// What an xterm-256color run gets from the terminfo database (plain ANSI
+// where the database lacks the entry).
+const console::TerminalCapabilities& xterm_capabilities() {
+    static const console::TerminalCapabilities capabilities = [] {
+        setenv("TERM", "xterm-256color", 1);
+        const int null_device = open("/dev/null", O_RDWR | O_CLOEXEC);
+        console::TerminalCapabilities loaded =
+            console::load_terminal_capabilities(null_device, true);
+        close(null_device);
+        return loaded;
+    }();
+    return capabilities;
+}
+
+// A console over the real renderer, left as the run sequence leaves it for the
+// rain: cursor hidden, screen cleared in the rain colour.
+class RainRig {
+public:
+    explicit RainRig(console::OutputSink& sink)
+        : renderer_(xterm_capabilities(), 80, 25, sink), terminal_(renderer_), console_(terminal_) {
+        console_.set_cursor_shape(console::CursorShape::hidden);
+        prepare();
+    }
+
+    void prepare() {
+        console_.set_text_colour(settings.rain_colour);
+        console_.clear_screen();
+        board_ = app::LockBoard{};
+        random_.seed_random(seed);
+    }
+    void run() { app::run_rain(console_, settings, board_, random_); }
+    const app::LockBoard& board() const { return board_; }
+
+private:
+    console::TerminalRenderer renderer_;
+    bench::RenderingTerminal terminal_;
+    console::Console console_;
+    app::LockBoard board_;
+    runtime::RandomSource random_;
+};
+
+void BM_BareRain(benchmark::State& state) {
+    bench::PlainScreen screen{};
+    bench::SimulatedRain rain;
+    for (auto _ : state) {
+        rain = bench::simulate_rain(seed, settings.lock_chance, screen);
+        benchmark::DoNotOptimize(screen);
+    }
+    state.counters["steps"] = static_cast<double>(rain.steps);
+    state.counters["printed"] = static_cast<double>(rain.printed);
+}
+BENCHMARK(BM_BareRain)->Unit(benchmark::kMillisecond);
+
+// A complete run as the program makes it: a fresh console and renderer, whose
+// lazily built sequences are part of the cost.
+void BM_ConsoleRain(benchmark::State& state) {
+    std::size_t bytes = 0;
+    std::int32_t printed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::CountingSink sink;
+        auto rig = std::make_unique<RainRig>(sink);
+        const std::size_t bytes_before_rain = sink.count();
+        state.ResumeTiming();
+        rig->run();
+        bytes = sink.count() - bytes_before_rain;
+        printed = rig->board().printed_count;
+    }
+    state.counters["printed"] = static_cast<double>(printed);
+    state.counters["bytes_per_digit"] = static_cast<double>(bytes) / printed;
+}
+BENCHMARK(BM_ConsoleRain)->Unit(benchmark::kMillisecond);
+
+double thread_processor_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double median_of(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The two loops one right after the other, each timed by this thread's
+// processor clock, and the median of the per-pair ratios: on a shared machine
+// whose load drifts, pairs compare like with like where separate benchmarks
+// minutes apart do not.
+void BM_ConsoleToBareRatio(benchmark::State& state) {
+    std::vector<double> bare_ms;
+    std::vector<double> console_ms;
+    std::vector<double> ratios;
+    bench::PlainScreen screen{};
+    for (auto _ : state) {
+        const double bare_start = thread_processor_ms();
+        benchmark::DoNotOptimize(bench::simulate_rain(seed, settings.lock_chance, screen));
+        const double bare = thread_processor_ms() - bare_start;
+
+        bench::CountingSink sink;
+        RainRig rig(sink);
+        const double console_start = thread_processor_ms();
+        rig.run();
+        const double console = thread_processor_ms() - console_start;
+
+        state.SetIterationTime((bare + console) / 1e3);
+        bare_ms.push_back(bare);
+        console_ms.push_back(console);
+        ratios.push_back(console / bare);
+    }
+    state.counters["bare_ms"] = median_of(bare_ms);
+    state.counters["console_ms"] = median_of(console_ms);
+    state.counters["ratio"] = median_of(ratios);
+}
+BENCHMARK(BM_ConsoleToBareRatio)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
+
+// After one warm-up run, a run on the same console must not touch the heap.
+void BM_ConsoleRainAllocations(benchmark::State& state) {
+    bench::CountingSink sink;
+    RainRig rig(sink);
+    rig.run();
+    std::int64_t allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.prepare();
+        const std::int64_t before = bench::allocations_so_far();
+        state.ResumeTiming();
+        rig.run();
+        allocations += bench::allocations_so_far() - before;
+    }
+    state.counters["allocations"] = static_cast<double>(allocations);
+    if (allocations != 0) state.SkipWithError("the rain loop allocated after its warm-up");
+}
+BENCHMARK(BM_ConsoleRainAllocations)->Unit(benchmark::kMillisecond);
+
+struct WriteCounts {
+    std::int64_t calls = 0;
+    std::int64_t bytes = 0;
+};
+
+// The kernel's own account of this process's write calls.
+std::optional<WriteCounts> process_writes() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    std::int64_t value = 0;
+    WriteCounts counts;
+    bool found = false;
+    while (io >> name >> value) {
+        if (name == "syscw:") {
+            counts.calls = value;
+            found = true;
+        }
+        if (name == "wchar:") counts.bytes = value;
+    }
+    if (!found) return std::nullopt;
+    return counts;
+}
+
+// The real output buffer writing to /dev/null: write calls per 4 KB of output.
+void BM_ConsoleRainWrites(benchmark::State& state) {
+    const int null_device = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    WriteCounts during_rain;
+    for (auto _ : state) {
+        state.PauseTiming();
+        console::TtyOutput output(null_device);
+        auto rig = std::make_unique<RainRig>(output);
+        output.flush();
+        const std::optional<WriteCounts> before = process_writes();
+        state.ResumeTiming();
+        rig->run();
+        state.PauseTiming();
+        const std::optional<WriteCounts> after = process_writes();
+        if (!before || !after) {
+            state.SkipWithError("no /proc/self/io to count write calls");
+            break;
+        }
+        during_rain = {after->calls - before->calls, after->bytes - before->bytes};
+        state.ResumeTiming();
+    }
+    close(null_device);
+    state.counters["write_calls"] = static_cast<double>(during_rain.calls);
+    state.counters["bytes_per_write"] =
+        static_cast<double>(during_rain.bytes) / std::max<std::int64_t>(during_rain.calls, 1);
+}
+BENCHMARK(BM_ConsoleRainWrites)->Unit(benchmark::kMillisecond);
+
+// The console path must draw exactly the rain the simulation computes, or the
+// comparison means nothing.
+bool same_rain_both_ways() {
+    bench::PlainScreen screen{};
+    const bench::SimulatedRain simulated = bench::simulate_rain(seed, settings.lock_chance, screen);
+    bench::CountingSink sink;
+    RainRig rig(sink);
+    rig.run();
+    const app::LockBoard& board = rig.board();
+    return board.complete() && board.printed_count == simulated.printed &&
+           board.result_digits == simulated.result_digits;
+}
+
+// Keeps the figures of the benchmarks above (the medians when repeated) and
+// ends with the few numbers that matter, against their targets.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if ((median || single) && !run.error_occurred) kept_[run.run_name.function_name] = run;
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const Run* bare = find("BM_BareRain");
+        const Run* console_path = find("BM_ConsoleRain");
+        const Run* paired = find("BM_ConsoleToBareRatio");
+        const Run* allocations = find("BM_ConsoleRainAllocations");
+        const Run* writes = find("BM_ConsoleRainWrites");
+        if (bare == nullptr || console_path == nullptr || paired == nullptr) return;
+        const double steps = bare->counters.at("steps").value;
+        const double bare_ms = paired->counters.at("bare_ms").value;
+        const double console_ms = paired->counters.at("console_ms").value;
+        std::printf("\nrain, lock chance %d, seed %u: %.0f steps, %.0f printed digits\n",
+                    settings.lock_chance, seed, steps, bare->counters.at("printed").value);
+        std::printf("medians of %lld back-to-back pairs, processor time of this thread:\n",
+                    static_cast<long long>(paired->iterations));
+        std::printf("%-40s %10.2f ms  %6.1f ns/step\n", "bare simulation loop", bare_ms,
+                    bare_ms * 1e6 / steps);
+        std::printf("%-40s %10.2f ms  %6.1f ns/step\n", "run_rain through the console", console_ms,
+                    console_ms * 1e6 / steps);
+        std::printf("%-40s %10.2f    (target <= 3)\n", "ratio console / bare",
+                    paired->counters.at("ratio").value);
+        std::printf("%-40s %10.2f    (target <= 8)\n", "terminal bytes per printed digit",
+                    console_path->counters.at("bytes_per_digit").value);
+        if (writes != nullptr) {
+            const double per_write = writes->counters.at("bytes_per_write").value;
+            std::printf("%-40s %10.0f    (%.0f bytes each; target >= 4096)\n",
+                        "write calls during the rain", writes->counters.at("write_calls").value,
+                        per_write);
+        }
+        if (allocations != nullptr)
+            std::printf("%-40s %10.0f    (target 0)\n", "heap allocations in warm rain runs",
+                        allocations->counters.at("allocations").value);
+    }
+
+private:
+    const Run* find(const std::string& name) const {
+        const auto found = kept_.find(name);
+        return found == kept_.end() ? nullptr : &found->second;
+    }
+
+    std::map<std::string, Run> kept_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!same_rain_both_ways()) {
+        std::fprintf(stderr, "run_rain and the bare simulation disagree: no comparison made\n");
+        return 1;
+    }
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
