@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One entry point for people and CI:
 #   ./dev.sh run [ARGS...]   install what is missing, build, run decrypt on the sample directory
-#   ./dev.sh test            install what is missing, build, run every test (plain, sanitized, Windows)
+#   ./dev.sh test            install what is missing, build, run every test (plain, sanitized, fuzz smoke, Windows)
 #   ./dev.sh pictures        install what is missing, build, redraw docs/images/*.svg from a real run
 #   ./dev.sh bench           install what is missing, build in Release, run the benchmarks (bench/README.md)
 set -euo pipefail
@@ -9,7 +9,8 @@ cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libncurses-dev libvterm-dev faketime
-          dpkg-dev file groff-base mandoc libxml2-utils)  # package, manual page and picture checks
+          dpkg-dev file groff-base mandoc libxml2-utils  # package, manual page and picture checks
+          valgrind strace)                               # memory and file checks of whole runs
 
 install_missing() {
     local missing=() package
@@ -48,6 +49,34 @@ test_windows() {
     run_tests build-windows
 }
 
+# The fuzz targets (fuzz/README.md), built with clang and run briefly from their
+# seed corpora: a smoke run that catches a target broken by a change, not a search.
+# Each stops after 20000 runs or 15 seconds, whichever comes first.
+fuzz_packages=(clang libclang-rt-14-dev)
+fuzz_smoke_limits=(-runs=20000 -max_total_time=15)
+
+test_fuzz_smoke() {
+    local packages=("${fuzz_packages[@]}")  # what install_missing looks for
+    install_missing
+    local started=$SECONDS corpus name scratch
+    CC=clang CXX=clang++ build build-fuzz -DDECRYPT_FUZZ=ON -DDECRYPT_TESTS=OFF \
+        -DDECRYPT_BENCHMARKS=OFF
+    for corpus in fuzz/corpus/*/; do
+        name=$(basename "$corpus")
+        scratch=$(mktemp -d)
+        mkdir "$scratch/corpus"
+        if ! "build-fuzz/fuzz/${name}_fuzz" "${fuzz_smoke_limits[@]}" -artifact_prefix="$scratch/" \
+            "$scratch/corpus" "$corpus" >"$scratch/log" 2>&1; then
+            cat "$scratch/log" >&2
+            echo "${name}_fuzz failed; the input is in $scratch" >&2
+            exit 1
+        fi
+        echo "${name}_fuzz: $(grep -m1 '^Done' "$scratch/log")"
+        rm -rf "$scratch"
+    done
+    echo "Fuzz build and smoke runs: $((SECONDS - started)) s"
+}
+
 build() {  # build DIR [cmake options...]
     local dir=$1
     shift
@@ -75,6 +104,7 @@ case "$command" in
         run_tests build
         build build-sanitize -DDECRYPT_SANITIZE=ON
         run_tests build-sanitize
+        test_fuzz_smoke
         test_windows
         ;;
     pictures)
