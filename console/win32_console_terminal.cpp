@@ -97,7 +97,8 @@ void Win32ConsoleTerminal::set_cursor_shape(CursorShape shape) {
 }
 
 void Win32ConsoleTerminal::put_cells(Position start, std::span<const Cell> cells) {
-    // No row is wider than 255 cells; the console clips a run at the row's end.
+    // A run stays on one row, and no row is wider than 255 cells; the console
+    // clips whatever would reach past the row's end.
     std::array<CHAR_INFO, 256> run;
     const std::size_t count = std::min(cells.size(), run.size());
     if (count == 0) return;
