@@ -149,11 +149,12 @@ void Console::write_bytes(std::string_view bytes) {
         terminal_.write_at_unknown_cursor(bytes, attribute_);
         return;
     }
+    if (bytes.size() == 1 && write_single_cell(static_cast<std::uint8_t>(bytes[0]), *cursor_))
+        return;
     write_placed(bytes, *cursor_);
 }
 
 void Console::write_placed(std::string_view bytes, Position start) {
-    if (bytes.size() == 1 && write_single_cell(static_cast<std::uint8_t>(bytes[0]), start)) return;
     const int width = screen_.width();
     const int height = screen_.height();
     int column = start.column;
