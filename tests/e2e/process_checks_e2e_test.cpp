@@ -7,13 +7,13 @@
 
 #include <fcntl.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -116,17 +116,34 @@ struct SystemCall {
     long result = -1;
 };
 
+// "1234 openat(AT_FDCWD, "hosts.dat", O_RDONLY) = 3"; signals and exits
+// have lines of their own, which do not parse.
+std::optional<SystemCall> parsed_call(const std::string& line) {
+    std::size_t name_start = line.find_first_not_of("0123456789");
+    if (name_start != 0) name_start = line.find_first_not_of(' ', name_start);
+    const std::size_t open = line.find('(', name_start);
+    const std::size_t equals = line.rfind(" = ");  // strace pads before it
+    const std::size_t close =
+        equals == std::string::npos ? equals : line.find_last_not_of(' ', equals);
+    if (name_start == std::string::npos || open == std::string::npos ||
+        close == std::string::npos || close < open || line[close] != ')')
+        return std::nullopt;
+    const std::string name = line.substr(name_start, open - name_start);
+    if (name.empty() ||
+        name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+        return std::nullopt;
+    char* end = nullptr;
+    const char* result = line.c_str() + equals + 3;
+    const long value = std::strtol(result, &end, 10);
+    if (end == result) return std::nullopt;
+    return SystemCall{name, line.substr(open + 1, close - open - 1), value};
+}
+
 std::vector<SystemCall> read_trace(const std::filesystem::path& path) {
-    // "1234 openat(AT_FDCWD, "hosts.dat", O_RDONLY) = 3"; signals and exits
-    // have lines of their own, which do not match.
-    static const std::regex call(R"(^(?:\d+ +)?([a-z0-9_]+)\((.*)\) += (-?\d+).*$)");
     std::vector<SystemCall> calls;
     std::ifstream trace(path);
-    for (std::string line; std::getline(trace, line);) {
-        std::smatch parts;
-        if (std::regex_match(line, parts, call))
-            calls.push_back({parts[1], parts[2], std::stol(parts[3])});
-    }
+    for (std::string line; std::getline(trace, line);)
+        if (const std::optional<SystemCall> call = parsed_call(line)) calls.push_back(*call);
     return calls;
 }
 
@@ -141,8 +158,14 @@ std::string opened_path(const SystemCall& call) {
 }
 
 bool has_flag(const SystemCall& call, const std::string& flag) {
-    const std::regex whole_flag("(^|[ ,|])" + flag + "($|[ ,|])");
-    return std::regex_search(call.arguments, whole_flag);
+    const std::string& text = call.arguments;
+    const auto separator = [](char c) { return c == ' ' || c == ',' || c == '|'; };
+    for (std::size_t at = text.find(flag); at != std::string::npos; at = text.find(flag, at + 1)) {
+        const std::size_t after = at + flag.size();
+        if ((at == 0 || separator(text[at - 1])) && (after == text.size() || separator(text[after])))
+            return true;
+    }
+    return false;
 }
 
 int first_argument(const SystemCall& call) {
@@ -154,47 +177,81 @@ const std::set<std::string> changing_calls{
     "mkdir", "mkdirat", "rmdir",    "link",      "linkat", "symlink",  "symlinkat"};
 const std::set<std::string> writing_calls{"write", "writev", "pwrite64", "pwritev", "pwritev2"};
 const std::string traced_calls =
-    "trace=open,openat,close,write,writev,pwrite64,pwritev,pwritev2,creat,rename,renameat,"
-    "renameat2,unlink,unlinkat,truncate,ftruncate,mkdir,mkdirat,rmdir,link,linkat,symlink,"
-    "symlinkat";
+    "trace=open,openat,close,pipe,pipe2,write,writev,pwrite64,pwritev,pwritev2,creat,rename,"
+    "renameat,renameat2,unlink,unlinkat,truncate,ftruncate,mkdir,mkdirat,rmdir,link,linkat,"
+    "symlink,symlinkat";
 
 struct FileUse {
     std::vector<std::string> problems;
     int directory_opens = 0;  // successful read-only opens of hosts.dat
     int terminal_writes = 0;
-    int writes = 0;
+    int standard_output_writes = 0;
 };
 
-// Walks the trace, keeping track of which descriptor is the terminal.
-FileUse file_use_of(const std::vector<SystemCall>& calls) {
-    FileUse use;
-    std::set<int> terminal_descriptors;
-    for (const SystemCall& call : calls) {
-        if (changing_calls.count(call.name) != 0) {
-            use.problems.push_back(call.name + "(" + call.arguments + ")");
-        } else if (call.name == "open" || call.name == "openat") {
-            const std::string path = opened_path(call);
-            const bool writable = has_flag(call, "O_WRONLY") || has_flag(call, "O_RDWR") ||
-                                  has_flag(call, "O_CREAT") || has_flag(call, "O_TRUNC") ||
-                                  has_flag(call, "O_APPEND");
-            const bool terminal =
-                path == "/dev/tty" && !has_flag(call, "O_CREAT") && !has_flag(call, "O_TRUNC");
-            if (writable && !terminal) use.problems.push_back("opened for writing: " + path);
-            if (path == "hosts.dat" && call.result >= 0 && has_flag(call, "O_RDONLY"))
-                ++use.directory_opens;
-            if (terminal && call.result >= 0) terminal_descriptors.insert(int(call.result));
-        } else if (call.name == "close") {
-            terminal_descriptors.erase(first_argument(call));
-        } else if (writing_calls.count(call.name) != 0) {
-            const int descriptor = first_argument(call);
-            ++use.writes;
-            if (terminal_descriptors.count(descriptor) != 0)
-                ++use.terminal_writes;
-            else if (descriptor != 1)
-                use.problems.push_back(call.name + " to descriptor " + std::to_string(descriptor));
-        }
+// Walks the trace, keeping track of which descriptors are the terminal and
+// which are pipes the program made for itself (the sanitizer runtime probes
+// memory by writing into one; those bytes reach no file and no one else).
+class FileUseTracker {
+public:
+    void add(const SystemCall& call) {
+        if (changing_calls.count(call.name) != 0)
+            use_.problems.push_back(call.name + "(" + call.arguments + ")");
+        else if (call.name == "open" || call.name == "openat")
+            add_open(call);
+        else if (call.name == "pipe" || call.name == "pipe2")
+            add_pipe(call);
+        else if (call.name == "close")
+            descriptors_.erase(first_argument(call));
+        else if (writing_calls.count(call.name) != 0)
+            add_write(call);
     }
-    return use;
+    const FileUse& use() const { return use_; }
+
+private:
+    enum class Kind { terminal, own_pipe };
+
+    void add_open(const SystemCall& call) {
+        const std::string path = opened_path(call);
+        const bool writable = has_flag(call, "O_WRONLY") || has_flag(call, "O_RDWR") ||
+                              has_flag(call, "O_CREAT") || has_flag(call, "O_TRUNC") ||
+                              has_flag(call, "O_APPEND");
+        const bool terminal =
+            path == "/dev/tty" && !has_flag(call, "O_CREAT") && !has_flag(call, "O_TRUNC");
+        if (writable && !terminal) use_.problems.push_back("opened for writing: " + path);
+        if (path == "hosts.dat" && call.result >= 0 && has_flag(call, "O_RDONLY"))
+            ++use_.directory_opens;
+        if (terminal && call.result >= 0) descriptors_[int(call.result)] = Kind::terminal;
+    }
+    // "pipe2([4, 5], 0)": both ends are the program's own.
+    void add_pipe(const SystemCall& call) {
+        int read_end = -1;
+        int write_end = -1;
+        if (call.result != 0 ||
+            std::sscanf(call.arguments.c_str(), "[%d, %d]", &read_end, &write_end) != 2)
+            return;
+        descriptors_[read_end] = Kind::own_pipe;
+        descriptors_[write_end] = Kind::own_pipe;
+    }
+    void add_write(const SystemCall& call) {
+        const int descriptor = first_argument(call);
+        const auto known = descriptors_.find(descriptor);
+        if (known != descriptors_.end() && known->second == Kind::terminal)
+            ++use_.terminal_writes;
+        else if (known == descriptors_.end() && descriptor == 1)
+            ++use_.standard_output_writes;
+        else if (known == descriptors_.end())
+            use_.problems.push_back(call.name + "(" + call.arguments + ")");
+    }
+
+    FileUse use_;
+    std::map<int, Kind> descriptors_;
+};
+
+FileUse file_use_of(const std::vector<SystemCall>& calls) {
+    FileUseTracker tracker;
+    for (const SystemCall& call : calls)
+        tracker.add(call);
+    return tracker.use();
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -246,7 +303,8 @@ TEST_F(FileAccess, WithoutATerminalNothingIsWrittenAnywhere) {
     const FileUse use = file_use_of(read_trace(trace_path()));
     EXPECT_TRUE(use.problems.empty()) << joined(use.problems);
     EXPECT_EQ(use.directory_opens, 1);
-    EXPECT_EQ(use.writes, 0);
+    EXPECT_EQ(use.terminal_writes, 0);
+    EXPECT_EQ(use.standard_output_writes, 0);
     EXPECT_EQ(session.standard_output(), "");
     EXPECT_EQ(session.standard_error(), "");
     EXPECT_EQ(session.terminal_output(), "");

@@ -344,8 +344,22 @@ bool PtySession::wait_for_exit(std::chrono::milliseconds deadline) {
         deadline);
 }
 
+void PtySession::read_output_in_transit() {
+    // The kernel hands the slave's bytes to the master side a moment later, so
+    // the output counts as complete only after a short quiet spell.
+    constexpr std::chrono::milliseconds quiet_spell(25);
+    for (std::size_t seen = std::string::npos; seen != terminal_output_.size();) {
+        seen = terminal_output_.size();
+        pump(quiet_spell);
+    }
+}
+
 bool PtySession::wait_for_stop(std::chrono::milliseconds deadline) {
-    return wait_until([this] { return stopped_; }, deadline);
+    if (!wait_until([this] { return stopped_; }, deadline)) return false;
+    // What the program wrote for the shell just before it stopped may still be
+    // in transit, and a stopped program writes nothing more: read it now.
+    read_output_in_transit();
+    return true;
 }
 
 bool PtySession::wait_for_raw_input(std::chrono::milliseconds deadline) {
@@ -353,10 +367,7 @@ bool PtySession::wait_for_raw_input(std::chrono::milliseconds deadline) {
     // The program sends all it has drawn before its keyboard turns raw, and then
     // writes nothing while it waits: what is still in transit is read now, so
     // the screen is complete when the caller looks.
-    for (std::size_t seen = std::string::npos; seen != terminal_output_.size();) {
-        seen = terminal_output_.size();
-        pump(std::chrono::milliseconds(0));
-    }
+    read_output_in_transit();
     return true;
 }
 

@@ -121,6 +121,9 @@ private:
     static int on_terminal_property(VTermProp property, VTermValue* value, void* user);
     void start(const ChildOptions& options);
     void pump(std::chrono::milliseconds timeout);
+    // Reads until nothing more has arrived, for a program that has stopped
+    // writing.
+    void read_output_in_transit();
     bool drain(int& fd, std::string& into, bool to_screen);
     void reap();
 
