@@ -162,7 +162,8 @@ bool has_flag(const SystemCall& call, const std::string& flag) {
     const auto separator = [](char c) { return c == ' ' || c == ',' || c == '|'; };
     for (std::size_t at = text.find(flag); at != std::string::npos; at = text.find(flag, at + 1)) {
         const std::size_t after = at + flag.size();
-        if ((at == 0 || separator(text[at - 1])) && (after == text.size() || separator(text[after])))
+        if ((at == 0 || separator(text[at - 1])) &&
+            (after == text.size() || separator(text[after])))
             return true;
     }
     return false;
