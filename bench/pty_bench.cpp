@@ -169,17 +169,18 @@ double children_processor_ms() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-// The same harness starting a program that does nothing: what any start costs
-// on this machine before the program's own code runs.
-StartUp empty_program() {
+// The processor time of the same harness starting a program that does
+// nothing: what any start costs on this machine before the program's own code
+// runs. (Its wall time says little: the harness sees an exit only at its next
+// poll.)
+double empty_program_processor_ms() {
     e2e::ChildOptions options;
     options.program = "/bin/true";
     options.working_directory = "/";
     const double processor_before = children_processor_ms();
-    const Clock::time_point start = Clock::now();
     e2e::PtySession session(options);
     require(session.wait_for_exit(run_deadline), "/bin/true did not end");
-    return {Milliseconds(Clock::now() - start).count(), children_processor_ms() - processor_before};
+    return children_processor_ms() - processor_before;
 }
 
 struct Halt {
@@ -284,7 +285,6 @@ int main(int argc, char** argv) {
     const Settings settings = parse_settings(argc, argv);
     std::vector<double> start_up_wall;
     std::vector<double> start_up_processor;
-    std::vector<double> empty_wall;
     std::vector<double> empty_processor;
     std::vector<double> latency;
     std::int64_t peak_kb = 0;
@@ -292,9 +292,7 @@ int main(int argc, char** argv) {
         const StartUp started = start_up(settings);
         start_up_wall.push_back(started.wall_ms);
         start_up_processor.push_back(started.processor_ms);
-        const StartUp empty = empty_program();
-        empty_wall.push_back(empty.wall_ms);
-        empty_processor.push_back(empty.processor_ms);
+        empty_processor.push_back(empty_program_processor_ms());
     }
     for (int i = 0; i < settings.runs; ++i) {
         const Halt halted = halt(settings);
@@ -308,13 +306,11 @@ int main(int argc, char** argv) {
                 percentile(start_up_wall, 0.99));
     std::printf("%-48s p50 %6.2f ms   p99 %6.2f ms\n", "  of which on a processor",
                 percentile(start_up_processor, 0.5), percentile(start_up_processor, 0.99));
-    std::printf("%-48s p50 %6.2f ms   p99 %6.2f ms\n", "for scale: /bin/true started and ended",
-                percentile(empty_wall, 0.5), percentile(empty_wall, 0.99));
-    std::printf("%-48s p50 %6.2f ms   p99 %6.2f ms\n", "  of which on a processor",
-                percentile(empty_processor, 0.5), percentile(empty_processor, 0.99));
-    std::printf("%-48s p50 %6.2f ms on a processor %5.2f ms (target <= 5)\n",
-                "start-up less /bin/true's, medians",
-                percentile(start_up_wall, 0.5) - percentile(empty_wall, 0.5),
+    std::printf("%-48s p50 %6.2f ms   p99 %6.2f ms\n",
+                "for scale: /bin/true through the same harness", percentile(empty_processor, 0.5),
+                percentile(empty_processor, 0.99));
+    std::printf("%-48s p50 %6.2f ms on a processor       (target <= 5)\n",
+                "start-up less /bin/true's",
                 percentile(start_up_processor, 0.5) - percentile(empty_processor, 0.5));
     std::printf("%-48s p50 %6.2f ms   p99 %6.2f ms   (target p99 <= 10)\n",
                 "key during the rain to HALTED panel read back", percentile(latency, 0.5),

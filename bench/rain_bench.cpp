@@ -144,6 +144,9 @@ void BM_ConsoleToBareRatio(benchmark::State& state) {
     state.counters["bare_ms"] = median_of(bare_ms);
     state.counters["console_ms"] = median_of(console_ms);
     state.counters["ratio"] = median_of(ratios);
+    // The least disturbed run of each: what the code costs on a quiet core.
+    state.counters["fastest_ratio"] = *std::min_element(console_ms.begin(), console_ms.end()) /
+                                      *std::min_element(bare_ms.begin(), bare_ms.end());
 }
 BENCHMARK(BM_ConsoleToBareRatio)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
 
@@ -256,14 +259,18 @@ public:
         const double console_ms = paired->counters.at("console_ms").value;
         std::printf("\nrain, lock chance %d, seed %u: %.0f steps, %.0f printed digits\n",
                     settings.lock_chance, seed, steps, bare->counters.at("printed").value);
-        std::printf("medians of %lld back-to-back pairs, processor time of this thread:\n",
-                    static_cast<long long>(paired->iterations));
+        std::printf("processor time of this thread, medians of %s back-to-back pairs:\n",
+                    paired->run_type == Run::RT_Aggregate
+                        ? (std::to_string(paired->iterations) + " repetitions of 41").c_str()
+                        : "41");
         std::printf("%-40s %10.2f ms  %6.1f ns/step\n", "bare simulation loop", bare_ms,
                     bare_ms * 1e6 / steps);
         std::printf("%-40s %10.2f ms  %6.1f ns/step\n", "run_rain through the console", console_ms,
                     console_ms * 1e6 / steps);
         std::printf("%-40s %10.2f    (target <= 3)\n", "ratio console / bare",
                     paired->counters.at("ratio").value);
+        std::printf("%-40s %10.2f\n", "  the same, fastest run of each",
+                    paired->counters.at("fastest_ratio").value);
         std::printf("%-40s %10.2f    (target <= 8)\n", "terminal bytes per printed digit",
                     console_path->counters.at("bytes_per_digit").value);
         if (writes != nullptr) {
@@ -275,6 +282,9 @@ public:
         if (allocations != nullptr)
             std::printf("%-40s %10.0f    (target 0)\n", "heap allocations in warm rain runs",
                         allocations->counters.at("allocations").value);
+        else
+            std::printf("%-40s %10s    (target 0; see the error above)\n",
+                        "heap allocations in warm rain runs", "FAILED");
     }
 
 private:

@@ -10,8 +10,9 @@ if [ "${2:-}" = --quick ]; then runs=3 whole_runs=1 repetitions=1; fi
 echo "== in-process: the rain through the console against the bare loop"
 "$build/bench/rain_bench" --benchmark_repetitions="$repetitions" \
     --benchmark_report_aggregates_only=true --benchmark_color=false \
-    >"$build/bench/rain_bench.txt"
-sed -n '/^rain, lock chance/,$p' "$build/bench/rain_bench.txt"
+    >"$build/bench/rain_bench.txt" 2>&1
+grep -E "^(Run on|Load Average)" "$build/bench/rain_bench.txt"
+sed -n "/^rain, lock chance/,\$p" "$build/bench/rain_bench.txt"
 
 echo
 echo "== the renderer alone"
