@@ -15,16 +15,13 @@
 
 #include "console/cell.h"
 #include "console/console.h"
+#include "fuzz_checking.h"
 
 namespace fuzz_script {
 
 inline void check(bool condition) {
     if (!condition) std::abort();
 }
-
-// Checking code is left out of the coverage that guides the fuzzer: it would
-// only slow each run down and never tells inputs apart.
-#define FUZZ_CHECKING __attribute__((no_sanitize("coverage")))
 
 // Reads the input front to back; past the end every read gives zeros.
 class ByteReader {

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "app/directory_stream.h"
@@ -26,6 +27,7 @@
 #include "app/target_panel.h"
 #include "console/console.h"
 #include "console/memory_terminal.h"
+#include "fuzz_checking.h"
 
 namespace {
 
@@ -37,12 +39,7 @@ constexpr int right_column = 60;
 constexpr int top_row = 10;
 constexpr int bottom_row = 15;
 
-// The count byte allows at most 255 passes, and the lookup makes one pass per count
-// whatever the file holds. An int count could ask for two billion passes, which
-// only makes the run slow, not wrong, so it is capped at the count byte's range.
-constexpr int largest_count = 255;
-
-void check(bool condition) {
+FUZZ_CHECKING void check(bool condition) {
     if (!condition) std::abort();
 }
 
@@ -67,8 +64,7 @@ bool parse(const std::uint8_t* data, std::size_t size, Options& options) {
         for (int i = 3; i >= 0; --i)
             raw = raw << 8 | data[used + static_cast<std::size_t>(i)];
         used += 4;
-        const auto count = static_cast<std::int32_t>(raw);
-        options.count = count > largest_count ? largest_count : count;
+        options.count = static_cast<std::int32_t>(raw);
     }
     options.file = data + used;
     options.file_size = size - used;
@@ -113,18 +109,36 @@ std::FILE* open_memory(MemoryFile& file) {
     return fopencookie(&file, "rb", functions);
 }
 
-std::string row_bytes(const console::Console& console, int row) {
+// The lookup makes one pass per count whatever the file holds, so a count far
+// above the records present mostly repeats itself. Pass k (from 1 on) starts
+// with a seek to record k; once that offset is at or past the end, every read
+// of the pass meets the end and leaves the code and line buffers as they were,
+// and so does every later pass. Each such pass therefore compares the same code
+// and, on a match, draws the same text at the same four rows; a draw places the
+// cursor first and overwrites its cells whatever they held, so repeating it
+// changes nothing that is checked (only the unchecked bell count grows). The
+// count is cut to the first such pass: the passes left out are exact repeats.
+// (Pass 0 starts where reading the count byte left the stream, so it is never
+// counted as one: text-mode rules may have skipped bytes or met an end there.)
+int passes_before_repeats(std::size_t file_size) {
+    long first_empty_pass = 1;
+    while (app::TargetDirectory::record_offset(first_empty_pass) < static_cast<long>(file_size))
+        ++first_empty_pass;
+    return static_cast<int>(first_empty_pass) + 1;
+}
+
+FUZZ_CHECKING std::string row_bytes(const console::Console& console, int row) {
     std::string text;
-    for (int column = left_column; column <= right_column; ++column)
-        text += static_cast<char>(console.screen().cell({column, row}).glyph);
+    for (const console::Cell& cell : console.screen().row(row).subspan(left_column - 1, 37))
+        text += static_cast<char>(cell.glyph);
     return text;
 }
 
-std::string rule(char left, char right) {
+FUZZ_CHECKING std::string rule(char left, char right) {
     return left + std::string(35, '\xC4') + right;
 }
 
-void check_unknown_rows(const console::Console& console, const char* code) {
+FUZZ_CHECKING void check_unknown_rows(const console::Console& console, const char* code) {
     const std::string code_row = "\xB3" + std::string(14, ' ') + code[0] + ' ' + code[1] + ' ' +
                                  code[2] + ' ' + code[3] + std::string(14, ' ') + "\xB3";
     check(row_bytes(console, 11) == code_row);
@@ -137,32 +151,34 @@ void check_unknown_rows(const console::Console& console, const char* code) {
 // whatever the box. Nothing reaches right of it, and without a carriage return
 // (text mode drops it from the file) nor a line feed but as a line's last byte,
 // nothing reaches above row 10 or below row 15.
-bool reachable(int column, int row) {
+FUZZ_CHECKING bool reachable(int column, int row) {
     return row >= top_row && row <= bottom_row && column <= right_column;
 }
 
-void check_panel_stays_in_its_rows(const console::Console& console) {
+FUZZ_CHECKING void check_panel_stays_in_its_rows(const console::Console& console) {
     const console::Cell cleared{' ', cleared_attribute};
-    for (int row = 1; row <= 25; ++row)
+    for (int row = 1; row <= 25; ++row) {
+        const std::span<const console::Cell> cells = console.screen().row(row);
         for (int column = 1; column <= 80; ++column) {
-            const console::Cell& cell = console.screen().cell({column, row});
+            const console::Cell& cell = cells[static_cast<std::size_t>(column - 1)];
             if (!reachable(column, row))
                 check(cell == cleared);
             else
                 check(cell == cleared || cell.attribute == panel_attribute);
         }
+    }
 }
 
-bool carried_out(char byte) {
+FUZZ_CHECKING bool carried_out(char byte) {
     return byte == '\a' || byte == '\b' || byte == '\n' || byte == '\r';
 }
 
-bool code_writes_in_place(const char* code) {
+FUZZ_CHECKING bool code_writes_in_place(const char* code) {
     return std::none_of(code, code + 4, carried_out);
 }
 
-void check_panel(const console::Console& console, const Options& options,
-                 const app::TargetLookup& lookup) {
+FUZZ_CHECKING void check_panel(const console::Console& console, const Options& options,
+                               const app::TargetLookup& lookup) {
     check(row_bytes(console, top_row) == rule('\xDA', '\xBF'));
     check(row_bytes(console, bottom_row) == rule('\xC0', '\xD9'));
     check(console.cursor() == (console::Position{right_column + 1, bottom_row}));
@@ -191,7 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     app::DirectoryStream stream(file, !options.plain_bytes);
     const int file_count = stream.read_byte();
-    const int count = options.own_count ? options.count : file_count;
+    const int count = std::min(options.own_count ? options.count : file_count,
+                               passes_before_repeats(options.file_size));
     const app::TargetLookup lookup =
         app::show_target_panel(console, stream, count, options.target_code.data());
     check_panel(console, options, lookup);
