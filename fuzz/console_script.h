@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -64,47 +66,53 @@ inline std::uint8_t screen_size_from(std::uint8_t byte) {
 }
 
 // The screen as the writing rules say it must be, worked out cell by cell with
-// nothing shared with the console's own code.
+// nothing shared with the console's own code. Like any checking code it is left
+// out of coverage; its cells are a plain array because a vector's filling
+// constructor is a library template built with coverage (a callback per cell).
 class ReferenceScreen {
 public:
-    ReferenceScreen(int width, int height, std::uint8_t attribute)
+    FUZZ_CHECKING ReferenceScreen(int width, int height, std::uint8_t attribute)
         : width_(width),
           height_(height),
           attribute_(attribute),
-          cells_(static_cast<std::size_t>(width * height)),
-          touched_(cells_.size(), 0) {}
+          cell_count_(static_cast<std::size_t>(width * height)),
+          cells_(new console::Cell[cell_count_]),
+          touched_(cell_count_, 0) {}
 
-    bool has_screen() const { return width_ > 0 && height_ > 0; }
-    int width() const { return width_; }
-    int height() const { return height_; }
-    std::uint8_t attribute() const { return attribute_; }
-    std::optional<console::Position> cursor() const { return cursor_; }
-    int bells() const { return bells_; }
-    int scrolls() const { return scrolls_; }
-    const std::string& unplaced() const { return unplaced_; }
-    const console::Cell& cell(int column, int row) const { return cells_[index(column, row)]; }
-    std::span<const console::Cell> row(int row) const {
-        return std::span<const console::Cell>(cells_).subspan(index(1, row),
-                                                              static_cast<std::size_t>(width_));
+    FUZZ_CHECKING bool has_screen() const { return width_ > 0 && height_ > 0; }
+    FUZZ_CHECKING int width() const { return width_; }
+    FUZZ_CHECKING int height() const { return height_; }
+    FUZZ_CHECKING std::uint8_t attribute() const { return attribute_; }
+    FUZZ_CHECKING std::optional<console::Position> cursor() const { return cursor_; }
+    FUZZ_CHECKING int bells() const { return bells_; }
+    FUZZ_CHECKING int scrolls() const { return scrolls_; }
+    FUZZ_CHECKING const std::string& unplaced() const { return unplaced_; }
+    FUZZ_CHECKING const console::Cell& cell(int column, int row) const {
+        return cells_[index(column, row)];
+    }
+    FUZZ_CHECKING std::span<const console::Cell> row(int row) const {
+        return {cells_.get() + index(1, row), static_cast<std::size_t>(width_)};
     }
     // Whether anything has been written to the cell since the start.
-    bool touched(int column, int row) const { return touched_[index(column, row)] != 0; }
+    FUZZ_CHECKING bool touched(int column, int row) const {
+        return touched_[index(column, row)] != 0;
+    }
 
-    void move_to(int column, int row) {
+    FUZZ_CHECKING void move_to(int column, int row) {
         if (column >= 1 && column <= width_ && row >= 1 && row <= height_)
             cursor_ = console::Position{column, row};
     }
-    void set_colour(int colour) {
+    FUZZ_CHECKING void set_colour(int colour) {
         attribute_ =
             static_cast<std::uint8_t>((attribute_ & 0x70) | (static_cast<unsigned>(colour) & 0x8F));
     }
-    void clear() {
+    FUZZ_CHECKING void clear() {
         if (!has_screen()) return;
-        std::fill(cells_.begin(), cells_.end(), console::Cell{' ', attribute_});
+        fill_blank(cells_.get(), cell_count_);
         std::fill(touched_.begin(), touched_.end(), std::uint8_t{1});
         cursor_ = console::Position{1, 1};
     }
-    void write(std::string_view bytes) {
+    FUZZ_CHECKING void write(std::string_view bytes) {
         if (!has_screen() || bytes.empty()) return;
         if (!cursor_) {
             unplaced_ += bytes;
@@ -140,13 +148,22 @@ public:
     }
 
 private:
-    std::size_t index(int column, int row) const {
+    FUZZ_CHECKING std::size_t index(int column, int row) const {
         return static_cast<std::size_t>((row - 1) * width_ + column - 1);
     }
-    void scroll() {
+    // Blanks in the current attribute, copied in doubling blocks: a cell-by-cell
+    // fill is checked by the address sanitizer on every cell.
+    FUZZ_CHECKING void fill_blank(console::Cell* cells, std::size_t count) const {
+        if (count == 0) return;
+        cells[0] = console::Cell{' ', attribute_};
+        for (std::size_t done = 1; done < count; done *= 2)
+            std::memcpy(cells + done, cells, std::min(done, count - done) * sizeof(console::Cell));
+    }
+    FUZZ_CHECKING void scroll() {
         const auto row_length = static_cast<std::ptrdiff_t>(width_);
-        std::copy(cells_.begin() + row_length, cells_.end(), cells_.begin());
-        std::fill(cells_.end() - row_length, cells_.end(), console::Cell{' ', attribute_});
+        console::Cell* const end = cells_.get() + cell_count_;
+        std::copy(cells_.get() + row_length, end, cells_.get());
+        fill_blank(end - row_length, static_cast<std::size_t>(row_length));
         std::copy(touched_.begin() + row_length, touched_.end(), touched_.begin());
         std::fill(touched_.end() - row_length, touched_.end(), std::uint8_t{1});
         ++scrolls_;
@@ -155,7 +172,8 @@ private:
     int width_;
     int height_;
     std::uint8_t attribute_;
-    std::vector<console::Cell> cells_;
+    std::size_t cell_count_;
+    std::unique_ptr<console::Cell[]> cells_;
     std::vector<std::uint8_t> touched_;
     std::optional<console::Position> cursor_;
     int bells_ = 0;
