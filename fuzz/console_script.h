@@ -93,9 +93,11 @@ public:
     FUZZ_CHECKING std::span<const console::Cell> row(int row) const {
         return {cells_.get() + index(1, row), static_cast<std::size_t>(width_)};
     }
-    // Whether anything has been written to the cell since the start.
-    FUZZ_CHECKING bool touched(int column, int row) const {
-        return touched_[index(column, row)] != 0;
+    // For each cell of the row, whether anything has been written to it since
+    // the start (not 0) or not (0).
+    FUZZ_CHECKING std::span<const std::uint8_t> touched_row(int row) const {
+        return std::span<const std::uint8_t>(touched_).subspan(index(1, row),
+                                                               static_cast<std::size_t>(width_));
     }
 
     FUZZ_CHECKING void move_to(int column, int row) {

@@ -125,11 +125,14 @@ FUZZ_CHECKING void compare_rows(const console::TerminalRenderer& renderer,
                                 fuzz_script::ChangedRows rows) {
     const bool colours = renderer.capabilities().colours >= 8;
     for (int row = rows.first; row <= rows.last; ++row) {
-        for (int column = 1; column <= reference.width(); ++column) {
-            const std::optional<console::Cell> known = renderer.known_cell({column, row});
-            check(known.has_value() == reference.touched(column, row));
+        const std::span<const console::Cell> cells = reference.row(row);
+        const std::span<const std::uint8_t> touched = reference.touched_row(row);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const std::optional<console::Cell> known =
+                renderer.known_cell({static_cast<int>(i) + 1, row});
+            check(known.has_value() == (touched[i] != 0));
             if (!known) continue;
-            console::Cell expected = reference.cell(column, row);
+            console::Cell expected = cells[i];
             if (!colours) expected.attribute = default_attribute;
             check(*known == expected);
         }
