@@ -2,28 +2,18 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 
+#include "bench/rendering_terminal.h"
 #include "console/terminal_renderer.h"
 #include "runtime/random_source.h"
 
 namespace {
 
-// Counts the bytes a real terminal would have been sent, and drops them.
-class CountingSink : public console::OutputSink {
-public:
-    void append(std::string_view bytes) override { count_ += bytes.size(); }
-    std::size_t count() const { return count_; }
-
-private:
-    std::size_t count_ = 0;
-};
-
 // One step of the rain as the console hands it over: a digit at a random
 // place in columns 2-79, rows 3-25, in the rain colour or now and then the
 // lock colour, with the cursor hidden.
 void BM_RainStep(benchmark::State& state) {
-    CountingSink sink;
+    bench::CountingSink sink;
     console::TerminalRenderer renderer(console::ansi_capabilities(true), 80, 25, sink);
     renderer.set_cursor_shape(console::CursorShape::hidden);
     renderer.fill_screen({' ', 0x0A});
@@ -47,7 +37,7 @@ BENCHMARK(BM_RainStep);
 
 // A whole 80x25 screen of changing cells, as after a resize or a resume.
 void BM_RepaintScreen(benchmark::State& state) {
-    CountingSink sink;
+    bench::CountingSink sink;
     console::TerminalRenderer renderer(console::ansi_capabilities(true), 80, 25, sink);
     renderer.fill_screen({' ', 0x0A});
     for (int row = 1; row <= 25; ++row) {
