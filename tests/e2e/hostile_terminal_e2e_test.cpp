@@ -17,9 +17,9 @@
 
 #include "app/run_sequence.h"
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/memory_terminal.h"
 #include "e2e/pty_harness.h"
+#include "e2e/shown_screen.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -67,17 +67,6 @@ bool panel_screen_shown(const PtySession& session) {
            whole_screen_in(session, panel_foreground, 0) && !session.cursor_visible();
 }
 
-bool rain_digits_shown(const PtySession& session) {
-    for (int row = 4; row <= 24; ++row) {
-        for (int column = 2; column <= 79; ++column) {
-            const e2e::ScreenCell cell = session.cell(column, row);
-            if ((cell.glyph == U'0' || cell.glyph == U'1') && cell.foreground == rain_foreground)
-                return true;
-        }
-    }
-    return false;
-}
-
 bool halted_panel_shown(const PtySession& session) {
     return session.row_text(13).find("DECRYPTION HALTED") != std::string::npos;
 }
@@ -116,26 +105,6 @@ void PrintTo(const SizeCase& size, std::ostream* out) {
     *out << size.columns << "x" << size.rows;
 }
 
-constexpr std::uint8_t start_up_attribute = 0x07;  // shown in the terminal's own colours
-
-// The console counts colour bits blue-green-red from bit 0, the terminal's
-// palette red-green-blue.
-int palette_colour(int console_colour) {
-    return (console_colour & 0x0A) | ((console_colour & 0x01) << 2) |
-           ((console_colour & 0x04) >> 2);
-}
-
-e2e::ScreenCell as_shown(const console::Cell& cell) {
-    e2e::ScreenCell shown;
-    const char32_t glyph = console::cp437_to_unicode(cell.glyph);
-    shown.glyph = glyph == 0 ? U' ' : glyph;
-    if (cell.attribute == start_up_attribute) return shown;
-    shown.foreground = palette_colour(cell.attribute & 0x0F);
-    shown.background =
-        palette_colour(((cell.attribute >> 4) & 0x07) | ((cell.attribute & 0x80) != 0 ? 0x08 : 0));
-    return shown;
-}
-
 std::string describe(const e2e::ScreenCell& cell) {
     const auto colour = [](const std::optional<int>& value) {
         return value ? std::to_string(*value) : std::string("default");
@@ -151,7 +120,7 @@ std::string differences(const PtySession& session, const console::ScreenModel& s
     for (int row = 1; row <= screen.height() && reported < 10; ++row) {
         for (int column = 1; column <= screen.width() && reported < 10; ++column) {
             const e2e::ScreenCell shown = session.cell(column, row);
-            const e2e::ScreenCell expected = as_shown(screen.cell({column, row}));
+            const e2e::ScreenCell expected = e2e::as_shown(screen.cell({column, row}));
             if (shown.glyph == expected.glyph && shown.foreground == expected.foreground &&
                 shown.background == expected.background)
                 continue;
@@ -172,7 +141,7 @@ protected:
             return static_cast<std::uint8_t>(std::min(size, 255));
         };
         console::MemoryTerminal terminal(
-            {clamped(GetParam().columns), clamped(GetParam().rows), start_up_attribute});
+            {clamped(GetParam().columns), clamped(GetParam().rows), e2e::start_up_attribute});
         terminal.queue_event({true, 0x0D, 0, '\r'});
         terminal.queue_event_after_polls({true, 0x26, 0, 0}, 1'000'000'000);
         console::Console console(terminal);
@@ -246,7 +215,8 @@ void reach(PtySession& session, Stage stage) {
     ASSERT_TRUE(session.wait_for_raw_input());
     if (stage == Stage::key_read) return;
     session.send("\r");
-    ASSERT_TRUE(session.wait_until([&] { return rain_digits_shown(session); }));
+    ASSERT_TRUE(
+        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
 }
 
 struct HangUpCase {
@@ -330,7 +300,8 @@ TEST_P(SignalDuringWait, KeyReadRepaintsAndGoesOnWaitingForTheNextKey) {
     // Had the signal ended the read, this key would find the rain starting and
     // halt it before its first digit.
     session.send("x");
-    ASSERT_TRUE(session.wait_until([&] { return rain_digits_shown(session); }));
+    ASSERT_TRUE(
+        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
     halt_and_close(session);
 }
 
@@ -364,7 +335,8 @@ TEST_F(HostileTerminal, CtrlZAtAKeyReadIsAKey) {
     PtySession session(options(endless_rain));
     reach(session, Stage::key_read);
     session.send("\x1a");
-    ASSERT_TRUE(session.wait_until([&] { return rain_digits_shown(session); }));
+    ASSERT_TRUE(
+        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
     EXPECT_FALSE(session.stopped());
     halt_and_close(session);
 }
@@ -402,11 +374,12 @@ TEST_P(StopAndContinue, CarriesOnWhereItWasWithItsSettingsAndScreen) {
     } else {
         ASSERT_TRUE(session.wait_until([&] {
             return !session.cursor_visible() && session.row_text(1) == std::string(80, ' ') &&
-                   rain_digits_shown(session);
+                   e2e::rain_digits_shown(session, rain_foreground);
         }));
         EXPECT_TRUE(session.wait_for_program_input());
     }
-    ASSERT_TRUE(session.wait_until([&] { return rain_digits_shown(session); }));
+    ASSERT_TRUE(
+        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
     halt_and_close(session);
 }
 

@@ -22,9 +22,9 @@
 
 #include "app/run_sequence.h"
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/memory_terminal.h"
 #include "e2e/pty_harness.h"
+#include "e2e/shown_screen.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -44,7 +44,6 @@ std::int32_t pinned_clock() {
 // machine needs time for that, a passing run far less.
 constexpr auto whole_run_deadline = 90s;
 
-constexpr std::uint8_t start_up_attribute = 0x07;  // shown in the terminal's own colours
 constexpr const char* up_arrow_bytes = "\x1b[A";
 
 // --- Screens as text, so a mismatch reads as a picture.
@@ -112,27 +111,9 @@ ScreenPicture picture_of(const PtySession& session) {
 
 // --- The console's cells as a terminal shows them.
 
-// The console counts colour bits blue-green-red from bit 0, the terminal's
-// palette red-green-blue; the intensity bit means the same on both.
-int palette_colour(int console_colour) {
-    return (console_colour & 0x0A) | ((console_colour & 0x01) << 2) |
-           ((console_colour & 0x04) >> 2);
-}
-
-e2e::ScreenCell as_shown(const console::Cell& cell) {
-    e2e::ScreenCell shown;
-    const char32_t glyph = console::cp437_to_unicode(cell.glyph);
-    shown.glyph = glyph == 0 ? U' ' : glyph;
-    if (cell.attribute == start_up_attribute) return shown;
-    shown.foreground = palette_colour(cell.attribute & 0x0F);
-    shown.background =
-        palette_colour(((cell.attribute >> 4) & 0x07) | ((cell.attribute & 0x80) != 0 ? 0x08 : 0));
-    return shown;
-}
-
 ScreenPicture picture_of(const console::ScreenModel& screen) {
     return picture_of([&](int column, int row) {
-        return as_shown(screen.cell(console::Position{column, row}));
+        return e2e::as_shown(screen.cell(console::Position{column, row}));
     });
 }
 
@@ -311,17 +292,6 @@ bool halted_panel_in_panel_colour(const PtySession& session) {
     return true;
 }
 
-bool rain_digits_shown(const PtySession& session) {
-    for (int row = 4; row <= 24; ++row) {
-        for (int column = 2; column <= 79; ++column) {
-            const e2e::ScreenCell cell = session.cell(column, row);
-            if ((cell.glyph == U'0' || cell.glyph == U'1') && cell.foreground == rain_foreground)
-                return true;
-        }
-    }
-    return false;
-}
-
 bool screen_cleared_in_default_colours(const PtySession& session) {
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
@@ -350,7 +320,8 @@ TEST_P(HaltedRun, ShowsTheHaltedPanelAndRestoresOnlyAfterTwoCharacters) {
     PtySession session(pinned_run(endless_rain));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send(enter_key.bytes);
-    ASSERT_TRUE(session.wait_until([&] { return rain_digits_shown(session); }));
+    ASSERT_TRUE(
+        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
     session.send(run.halting_key);
 
     if (!run.closing_key.empty()) {
@@ -371,7 +342,8 @@ TEST_P(HaltedRun, ShowsTheHaltedPanelAndRestoresOnlyAfterTwoCharacters) {
         EXPECT_FALSE(session.cursor_visible());
         EXPECT_TRUE(halted_panel_shown(session));
         EXPECT_TRUE(halted_panel_in_panel_colour(session));
-        EXPECT_TRUE(rain_digits_shown(session)) << "the rain stays around the panel";
+        EXPECT_TRUE(e2e::rain_digits_shown(session, rain_foreground))
+            << "the rain stays around the panel";
     }
 }
 

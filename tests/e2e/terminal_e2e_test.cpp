@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/pty_harness.h"
+#include "e2e/shown_screen.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -50,17 +51,6 @@ bool whole_screen_in_background(const PtySession& session, int background) {
         for (int column = 1; column <= 80; ++column)
             if (session.cell(column, row).background != background) return false;
     return true;
-}
-
-bool rain_digits_shown(const PtySession& session) {
-    for (int row = 3; row <= 25; ++row) {
-        for (int column = 1; column <= 80; ++column) {
-            const e2e::ScreenCell cell = session.cell(column, row);
-            if ((cell.glyph == U'0' || cell.glyph == U'1') && cell.foreground == rain_foreground)
-                return true;
-        }
-    }
-    return false;
 }
 
 bool screen_blank(const PtySession& session) {
@@ -198,7 +188,8 @@ TEST_F(TerminalEndToEnd, CtrlCAtTheKeyWaitIsAKeyAndTheRunGoesOn) {
     PtySession session(options(endless_rain_arguments));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send("\x03");
-    ASSERT_TRUE(session.wait_until([&] { return rain_digits_shown(session); }));
+    ASSERT_TRUE(
+        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
     EXPECT_FALSE(session.exited());
 
     session.send("x");  // halts the rain; the first closing read takes it
@@ -245,7 +236,8 @@ TEST_F(TerminalEndToEnd, CtrlZHandsTheTerminalBackAndContinuingRepaints) {
     PtySession session(options(endless_rain_arguments));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send("\r");
-    ASSERT_TRUE(session.wait_until([&] { return rain_digits_shown(session); }));
+    ASSERT_TRUE(
+        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
     session.send("\x1a");
     ASSERT_TRUE(session.wait_for_stop());
     expect_terminal_as_found(session);
@@ -288,7 +280,8 @@ protected:
         }
         ASSERT_TRUE(session.wait_for_raw_input());
         session.send("\r");
-        ASSERT_TRUE(session.wait_until([&] { return rain_digits_shown(session); }));
+        ASSERT_TRUE(
+            session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
     }
 };
 
@@ -361,7 +354,8 @@ TEST_F(TerminalEndToEnd, TerminalClosedDuringRainEndsTheRunPromptly) {
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send("\r");
-    ASSERT_TRUE(session.wait_until([&] { return rain_digits_shown(session); }));
+    ASSERT_TRUE(
+        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
     const auto processor_time_before = session.processor_time();
     session.hang_up();
     ASSERT_TRUE(session.wait_for_exit());
