@@ -34,7 +34,9 @@ std::vector<std::string> child_environment(const ChildOptions& options) {
         if (const char* value = std::getenv(name)) variables[name] = value;
     if (options.pin_clock) {
         variables["LD_PRELOAD"] = faketime_library;
-        variables["FAKETIME"] = "@2020-01-01 00:00:00";
+        // Frozen rather than started there, so a slow start on a busy machine
+        // cannot carry the seed into the next second.
+        variables["FAKETIME"] = "2020-01-01 00:00:00";
         // Timeouts and pauses measure real time.
         variables["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
         // A preloaded library comes before the sanitizer runtime; that is all this allows.

@@ -30,7 +30,7 @@ struct ChildOptions {
     // Added to (or replacing) TERM=xterm-256color, LANG=C.UTF-8 and TZ=UTC; an
     // empty value removes the variable.
     std::vector<std::pair<std::string, std::string>> environment;
-    // Starts the clock at 2020-01-01 00:00:00 UTC (it keeps running).
+    // Stops the wall clock at 2020-01-01 00:00:00 UTC; the monotonic clock runs.
     bool pin_clock = false;
     StandardOutput standard_output = StandardOutput::terminal;
     std::filesystem::path standard_output_file;  // for StandardOutput::file

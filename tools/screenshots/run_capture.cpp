@@ -19,7 +19,6 @@ using namespace std::chrono_literals;
 
 constexpr int screen_columns = 80;
 constexpr int screen_rows = 25;
-constexpr const char* frozen_clock = "2020-01-01 00:00:00";
 // Generous: a sanitizer build on a busy machine rains slowly, and a normal
 // run takes a few seconds.
 constexpr std::chrono::milliseconds rain_deadline = 120s;
@@ -148,11 +147,7 @@ RunPictures capture_run(const RunScript& script) {
     e2e::ChildOptions options;
     options.arguments = script.arguments;
     options.working_directory = script.sample_directory;
-    options.pin_clock = true;
-    // Frozen rather than started there, so a slow start on a busy machine
-    // cannot carry the seed into the next second; pauses and timeouts run on
-    // the real monotonic clock all the same.
-    options.environment.emplace_back("FAKETIME", frozen_clock);
+    options.pin_clock = true;  // frozen at the start of 2020: the pictures' seed
     e2e::PtySession session(options);
 
     RunPictures pictures;
