@@ -102,7 +102,8 @@ case "$command" in
         install_missing
         build build
         run_tests build
-        build build-sanitize -DDECRYPT_SANITIZE=ON
+        # The benchmarks are built (so they keep compiling) in the plain build only.
+        build build-sanitize -DDECRYPT_SANITIZE=ON -DDECRYPT_BENCHMARKS=OFF
         run_tests build-sanitize
         test_fuzz_smoke
         test_windows
