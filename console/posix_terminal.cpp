@@ -131,6 +131,8 @@ void PosixTerminal::finish() {
         renderer_->reset_attributes();
         output_->flush();
     }
+    // A continue from here on must not bring the program's settings back.
+    tty_signals::set_active_settings(original_);
     while (tcsetattr(fd_, TCSANOW, &original_) != 0 && errno == EINTR) {
     }
     tty_signals::uninstall();

@@ -10,7 +10,11 @@
 namespace console::tty_signals {
 namespace {
 
-constexpr std::array handled_signals{SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
+// Every signal whose default action ends the process and that a user or a
+// pipeline may send, so none of them leaves the terminal without echo.
+constexpr std::array handled_signals{SIGINT,  SIGQUIT,   SIGTERM, SIGHUP,  SIGPIPE,
+                                     SIGALRM, SIGUSR1,   SIGUSR2, SIGXCPU, SIGXFSZ,
+                                     SIGPROF, SIGVTALRM, SIGTSTP, SIGCONT, SIGWINCH};
 
 // Process-wide because handlers can reach nothing else; written only while no
 // handler is installed or with the handled signals blocked.
@@ -41,10 +45,19 @@ void write_all(const char* bytes, std::size_t length) {
     }
 }
 
+// A background job must not touch the terminal: the kernel would stop it
+// inside the handler, and a signal meant to end it would never be acted on.
+// (The handlers run with SIGTTOU blocked, so the check cannot be raced by fg.)
+bool in_foreground() {
+    return tcgetpgrp(tty_fd) == getpgrp();
+}
+
 void on_terminating_signal(int signal_number) {
     const int saved_errno = errno;
-    tcsetattr(tty_fd, TCSANOW, &original_settings);
-    write_all(reset_bytes.data(), reset_length);
+    if (in_foreground()) {
+        tcsetattr(tty_fd, TCSANOW, &original_settings);
+        write_all(reset_bytes.data(), reset_length);
+    }
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     sigemptyset(&default_action.sa_mask);
@@ -55,16 +68,22 @@ void on_terminating_signal(int signal_number) {
 
 void on_stop(int) {
     const int saved_errno = errno;
-    tcsetattr(tty_fd, TCSANOW, &original_settings);
-    write_all(reset_for_shell_bytes.data(), reset_for_shell_length);
+    if (in_foreground()) {
+        tcsetattr(tty_fd, TCSANOW, &original_settings);
+        write_all(reset_for_shell_bytes.data(), reset_for_shell_length);
+    }
     raise(SIGSTOP);
     errno = saved_errno;
 }
 
+// A job continued in the background leaves the terminal to the shell; fg
+// continues it again, and that one finds it in the foreground.
 void on_continue(int) {
     const int saved_errno = errno;
-    tcsetattr(tty_fd, TCSANOW, &active_settings);
-    resumed = 1;
+    if (in_foreground()) {
+        tcsetattr(tty_fd, TCSANOW, &active_settings);
+        resumed = 1;
+    }
     errno = saved_errno;
 }
 
@@ -130,6 +149,7 @@ void install(const Setup& setup) {
 
     struct sigaction action {};
     action.sa_mask = handled_set();
+    sigaddset(&action.sa_mask, SIGTTOU);
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < handled_signals.size(); ++i) {
         PreviousAction& previous = previous_actions[i];

@@ -18,11 +18,13 @@ struct Setup {
     std::string_view reset_for_shell;  // the same, and a visible cursor
 };
 
-// Interrupt, quit, hang-up and termination restore the original settings and
-// the default attributes, then end the process by the same signal with its
+// Every signal that would end the process (interrupt, quit, hang-up, termination,
+// a broken pipe, alarms, user signals, limits) restores the original settings and
+// the default attributes, then ends the process by the same signal with its
 // default action. A stop from the keyboard does the same and stops; on
 // continuing, the program's settings come back and a repaint is due. A resize
-// is only recorded. Signals that were ignored at start-up stay ignored.
+// is only recorded. Signals that were ignored at start-up stay ignored. A job
+// in the background leaves the terminal alone: the shell owns it then.
 void install(const Setup& setup);
 // The settings in force from now on, for the handler that resumes after a stop.
 void set_active_settings(const termios& settings);

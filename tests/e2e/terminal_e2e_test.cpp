@@ -309,7 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"CtrlBackslashDuringRain", Stage::rain, "\x1c", SIGQUIT},
                     SignalCase{"TerminateDuringPause", Stage::pause, "", SIGTERM},
                     SignalCase{"TerminateDuringRain", Stage::rain, "", SIGTERM},
-                    SignalCase{"HangUpDuringRain", Stage::rain, "", SIGHUP}),
+                    SignalCase{"HangUpDuringRain", Stage::rain, "", SIGHUP},
+                    SignalCase{"BrokenPipeDuringPause", Stage::pause, "", SIGPIPE},
+                    SignalCase{"UserSignalDuringRain", Stage::rain, "", SIGUSR1},
+                    SignalCase{"AlarmDuringRain", Stage::rain, "", SIGALRM}),
     [](const testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
 
 // --- Glyphs without a UTF-8 locale.
