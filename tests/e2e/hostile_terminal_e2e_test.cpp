@@ -52,19 +52,9 @@ protected:
     test_support::TempDirectory directory_;
 };
 
-bool whole_screen_in(const PtySession& session, int foreground, int background) {
-    for (int row = 1; row <= 25; ++row) {
-        for (int column = 1; column <= 80; ++column) {
-            const e2e::ScreenCell cell = session.cell(column, row);
-            if (cell.foreground != foreground || cell.background != background) return false;
-        }
-    }
-    return true;
-}
-
 bool panel_screen_shown(const PtySession& session) {
     return session.cell(24, 10).glyph == panel_corner &&
-           whole_screen_in(session, panel_foreground, 0) && !session.cursor_visible();
+           e2e::whole_screen_in(session, panel_foreground, 0) && !session.cursor_visible();
 }
 
 bool halted_panel_shown(const PtySession& session) {
@@ -207,7 +197,7 @@ enum class Stage { pause, key_read, rain };
 void reach(PtySession& session, Stage stage) {
     if (stage == Stage::pause) {
         ASSERT_TRUE(session.wait_until([&] {
-            return whole_screen_in(session, panel_foreground, 0) &&
+            return e2e::whole_screen_in(session, panel_foreground, 0) &&
                    session.cell(24, 10).glyph != panel_corner;
         }));
         return;

@@ -31,6 +31,16 @@ inline ScreenCell as_shown(const console::Cell& cell) {
     return shown;
 }
 
+// Every cell of an 80x25 screen in these palette colours.
+inline bool whole_screen_in(const PtySession& session, int foreground, int background) {
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column) {
+            const ScreenCell cell = session.cell(column, row);
+            if (cell.foreground != foreground || cell.background != background) return false;
+        }
+    return true;
+}
+
 // A rain digit anywhere the rain falls (columns 2 to 79, rows 4 to 24), in the
 // rain's palette colour.
 inline bool rain_digits_shown(const PtySession& session, int rain_foreground) {

@@ -36,16 +36,6 @@ protected:
     test_support::TempDirectory directory_;
 };
 
-bool whole_screen_in(const PtySession& session, int foreground, int background) {
-    for (int row = 1; row <= 25; ++row) {
-        for (int column = 1; column <= 80; ++column) {
-            const e2e::ScreenCell cell = session.cell(column, row);
-            if (cell.foreground != foreground || cell.background != background) return false;
-        }
-    }
-    return true;
-}
-
 bool whole_screen_in_background(const PtySession& session, int background) {
     for (int row = 1; row <= 25; ++row)
         for (int column = 1; column <= 80; ++column)
@@ -96,7 +86,7 @@ TEST_P(PanelColour, ScreenClearedInPanelColourWithCursorHidden) {
     const PanelColourCase& colour = GetParam();
     PtySession session(options({"10", colour.panel_colour, "14", "500", "ABCD"}));
     ASSERT_TRUE(session.wait_for_raw_input());
-    EXPECT_TRUE(whole_screen_in(session, colour.foreground, colour.background));
+    EXPECT_TRUE(e2e::whole_screen_in(session, colour.foreground, colour.background));
     EXPECT_FALSE(session.cursor_visible());
 }
 
@@ -227,7 +217,7 @@ TEST_F(TerminalEndToEnd, ResizeRepaintsTheScreen) {
     session.resize(80, 25);
     ASSERT_TRUE(session.wait_until([&] {
         return session.cell(24, 10).glyph == U'\u250C' &&
-               whole_screen_in(session, panel_foreground, 0);
+               e2e::whole_screen_in(session, panel_foreground, 0);
     }));
     EXPECT_TRUE(session.in_raw_input());
 }
@@ -274,7 +264,8 @@ protected:
     void reach(PtySession& session, Stage stage) {
         if (stage == Stage::pause) {
             ASSERT_TRUE(session.wait_until([&] {
-                return !session.cursor_visible() && whole_screen_in(session, panel_foreground, 0);
+                return !session.cursor_visible() &&
+                       e2e::whole_screen_in(session, panel_foreground, 0);
             }));
             return;
         }
