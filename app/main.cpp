@@ -3,10 +3,10 @@
 
 #include "app/run_sequence.h"
 #include "console/console.h"
-#include "console/posix_terminal.h"
+#include "platform/posix/posix_terminal.h"
 
 int main(int argc, char** argv) {
-    console::PosixTerminal terminal;
+    platform::PosixTerminal terminal;
     console::Console console(terminal);
     // The arguments as the shell delivered them, the program's name as typed.
     const std::vector<std::string> arguments(argv, argv + argc);

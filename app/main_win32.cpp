@@ -8,7 +8,7 @@
 
 #include "app/run_sequence.h"
 #include "console/console.h"
-#include "console/win32_console_terminal.h"
+#include "platform/win32/win32_console_terminal.h"
 #include "runtime/command_line.h"
 
 namespace {
@@ -38,7 +38,7 @@ bool is_lead_byte(unsigned char byte) {
 int main() {
     // The standard-output message carries its own "\r\n": no second carriage return.
     _setmode(_fileno(stdout), _O_BINARY);
-    console::Win32ConsoleTerminal terminal;
+    platform::Win32ConsoleTerminal terminal;
     console::Console console(terminal);
     // The one command-line string split by the program's own rules, not the C
     // runtime's, with the program file's full path as argument 0.

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/rain_simulation.h"
-#include "e2e/pty_harness.h"
+#include "testing/pty_harness.h"
 
 namespace {
 

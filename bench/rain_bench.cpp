@@ -19,11 +19,11 @@
 #include "app/decryption_rain.h"
 #include "bench/allocation_counter.h"
 #include "bench/rain_simulation.h"
-#include "bench/rendering_terminal.h"
 #include "console/console.h"
-#include "console/terminal_renderer.h"
-#include "console/terminfo_capabilities.h"
-#include "console/tty_output.h"
+#include "platform/posix/terminfo_capabilities.h"
+#include "platform/posix/tty_output.h"
+#include "vt/renderer.h"
+#include "vt/rendering_terminal.h"
 
 namespace {
 
@@ -33,12 +33,11 @@ constexpr app::RunSettings settings{10, 11, 14, 1000, {'O', 'R', 'C', 'A', '\0'}
 
 // What an xterm-256color run gets from the terminfo database (plain ANSI
 // where the database lacks the entry).
-const console::TerminalCapabilities& xterm_capabilities() {
-    static const console::TerminalCapabilities capabilities = [] {
+const vt::Capabilities& xterm_capabilities() {
+    static const vt::Capabilities capabilities = [] {
         setenv("TERM", "xterm-256color", 1);
         const int null_device = open("/dev/null", O_RDWR | O_CLOEXEC);
-        console::TerminalCapabilities loaded =
-            console::load_terminal_capabilities(null_device, true);
+        vt::Capabilities loaded = platform::load_terminal_capabilities(null_device, true);
         close(null_device);
         return loaded;
     }();
@@ -49,7 +48,7 @@ const console::TerminalCapabilities& xterm_capabilities() {
 // rain: cursor hidden, screen cleared in the rain colour.
 class RainRig {
 public:
-    explicit RainRig(console::OutputSink& sink)
+    explicit RainRig(vt::OutputSink& sink)
         : renderer_(xterm_capabilities(), 80, 25, sink), terminal_(renderer_), console_(terminal_) {
         console_.set_cursor_shape(console::CursorShape::hidden);
         prepare();
@@ -65,8 +64,8 @@ public:
     const app::LockBoard& board() const { return board_; }
 
 private:
-    console::TerminalRenderer renderer_;
-    bench::RenderingTerminal terminal_;
+    vt::Renderer renderer_;
+    vt::RenderingTerminal terminal_;
     console::Console console_;
     app::LockBoard board_;
     runtime::RandomSource random_;
@@ -91,7 +90,7 @@ void BM_ConsoleRain(benchmark::State& state) {
     std::int32_t printed = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        bench::CountingSink sink;
+        vt::CountingSink sink;
         auto rig = std::make_unique<RainRig>(sink);
         const std::size_t bytes_before_rain = sink.count();
         state.ResumeTiming();
@@ -130,7 +129,7 @@ void BM_ConsoleToBareRatio(benchmark::State& state) {
         benchmark::DoNotOptimize(bench::simulate_rain(seed, settings.lock_chance, screen));
         const double bare = thread_processor_ms() - bare_start;
 
-        bench::CountingSink sink;
+        vt::CountingSink sink;
         RainRig rig(sink);
         const double console_start = thread_processor_ms();
         rig.run();
@@ -152,7 +151,7 @@ BENCHMARK(BM_ConsoleToBareRatio)->UseManualTime()->Iterations(41)->Unit(benchmar
 
 // After one warm-up run, a run on the same console must not touch the heap.
 void BM_ConsoleRainAllocations(benchmark::State& state) {
-    bench::CountingSink sink;
+    vt::CountingSink sink;
     RainRig rig(sink);
     rig.run();
     std::int64_t allocations = 0;
@@ -198,7 +197,7 @@ void BM_ConsoleRainWrites(benchmark::State& state) {
     WriteCounts during_rain;
     for (auto _ : state) {
         state.PauseTiming();
-        console::TtyOutput output(null_device);
+        platform::TtyOutput output(null_device);
         auto rig = std::make_unique<RainRig>(output);
         output.flush();
         const std::optional<WriteCounts> before = process_writes();
@@ -225,7 +224,7 @@ BENCHMARK(BM_ConsoleRainWrites)->Unit(benchmark::kMillisecond);
 bool same_rain_both_ways() {
     bench::PlainScreen screen{};
     const bench::SimulatedRain simulated = bench::simulate_rain(seed, settings.lock_chance, screen);
-    bench::CountingSink sink;
+    vt::CountingSink sink;
     RainRig rig(sink);
     rig.run();
     const app::LockBoard& board = rig.board();

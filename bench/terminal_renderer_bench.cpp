@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
-#include "bench/rendering_terminal.h"
-#include "console/terminal_renderer.h"
 #include "runtime/random_source.h"
+#include "vt/renderer.h"
+#include "vt/rendering_terminal.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ namespace {
 // place in columns 2-79, rows 3-25, in the rain colour or now and then the
 // lock colour, with the cursor hidden.
 void BM_RainStep(benchmark::State& state) {
-    bench::CountingSink sink;
-    console::TerminalRenderer renderer(console::ansi_capabilities(true), 80, 25, sink);
+    vt::CountingSink sink;
+    vt::Renderer renderer(vt::ansi_capabilities(true), 80, 25, sink);
     renderer.set_cursor_shape(console::CursorShape::hidden);
     renderer.fill_screen({' ', 0x0A});
     runtime::RandomSource random;
@@ -37,8 +37,8 @@ BENCHMARK(BM_RainStep);
 
 // A whole 80x25 screen of changing cells, as after a resize or a resume.
 void BM_RepaintScreen(benchmark::State& state) {
-    bench::CountingSink sink;
-    console::TerminalRenderer renderer(console::ansi_capabilities(true), 80, 25, sink);
+    vt::CountingSink sink;
+    vt::Renderer renderer(vt::ansi_capabilities(true), 80, 25, sink);
     renderer.fill_screen({' ', 0x0A});
     for (int row = 1; row <= 25; ++row) {
         std::array<console::Cell, 80> cells;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "vt/key_decoder.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void check(bool condition) {
 
 using Events = std::vector<console::KeyEvent>;
 
-void take_some(console::KeyDecoder& decoder, std::uint8_t count, Events& taken) {
+void take_some(vt::KeyDecoder& decoder, std::uint8_t count, Events& taken) {
     for (std::uint8_t i = 0; i < count && decoder.has_events(); ++i) {
         const std::size_t before = decoder.events().size();
         taken.push_back(decoder.take());
@@ -50,9 +50,9 @@ void take_some(console::KeyDecoder& decoder, std::uint8_t count, Events& taken) 
     }
 }
 
-void check_same_as_one_read(const std::string& bytes, console::KeyDecoder::Options options,
-                            Events taken, const console::KeyDecoder& chunked) {
-    console::KeyDecoder whole(options);
+void check_same_as_one_read(const std::string& bytes, vt::KeyDecoder::Options options, Events taken,
+                            const vt::KeyDecoder& chunked) {
+    vt::KeyDecoder whole(options);
     whole.feed(bytes, 0);
     whole.advance(options.escape_timeout_ms);
     taken.insert(taken.end(), chunked.events().begin(), chunked.events().end());
@@ -65,9 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzInput input(data, size);
     const std::uint8_t setup = input.next_byte();
     const int timeout_ms = setup >> 1;
-    const console::KeyDecoder::Options options{.utf8 = (setup & 1) == 0,
-                                               .escape_timeout_ms = timeout_ms};
-    console::KeyDecoder decoder(options);
+    const vt::KeyDecoder::Options options{.utf8 = (setup & 1) == 0,
+                                          .escape_timeout_ms = timeout_ms};
+    vt::KeyDecoder decoder(options);
 
     std::string all_bytes;
     Events taken;

@@ -18,15 +18,15 @@
 
 #include "console/console.h"
 #include "console/terminal.h"
-#include "console/terminal_renderer.h"
 #include "console_script.h"
+#include "vt/renderer.h"
 
 namespace {
 
 using fuzz_script::check;
 
 // Checks each piece as it arrives and keeps nothing.
-class CheckingSink : public console::OutputSink {
+class CheckingSink : public vt::OutputSink {
 public:
     explicit CheckingSink(bool utf8) : utf8_(utf8) {}
 
@@ -63,8 +63,8 @@ private:
 // Bit 0 UTF-8; bit 1 no colours; bit 2 a line-drawing set; bit 3 erasing in
 // the current background; bit 4 no clear; bit 5 no relative moves; bit 6 no
 // home sequence.
-console::TerminalCapabilities capabilities_from(std::uint8_t features) {
-    console::TerminalCapabilities capabilities = console::ansi_capabilities((features & 1) != 0);
+vt::Capabilities capabilities_from(std::uint8_t features) {
+    vt::Capabilities capabilities = vt::ansi_capabilities((features & 1) != 0);
     if ((features & 2) != 0) capabilities.colours = 0;
     if ((features & 4) != 0) {
         capabilities.enable_alt_charset = "\x1b)0";
@@ -88,7 +88,7 @@ console::TerminalCapabilities capabilities_from(std::uint8_t features) {
 // has no keyboard.
 class RendererTerminal : public console::Terminal {
 public:
-    RendererTerminal(console::ScreenInfo info, console::TerminalRenderer& renderer)
+    RendererTerminal(console::ScreenInfo info, vt::Renderer& renderer)
         : info_(info), renderer_(renderer) {}
 
     console::ScreenInfo screen_info() const override { return info_; }
@@ -115,12 +115,12 @@ public:
 
 private:
     console::ScreenInfo info_;
-    console::TerminalRenderer& renderer_;
+    vt::Renderer& renderer_;
 };
 
 constexpr std::uint8_t default_attribute = 0x07;
 
-FUZZ_CHECKING void compare_rows(const console::TerminalRenderer& renderer,
+FUZZ_CHECKING void compare_rows(const vt::Renderer& renderer,
                                 const fuzz_script::ReferenceScreen& reference,
                                 fuzz_script::ChangedRows rows) {
     const bool colours = renderer.capabilities().colours >= 8;
@@ -140,7 +140,7 @@ FUZZ_CHECKING void compare_rows(const console::TerminalRenderer& renderer,
 }
 
 // Operations on the renderer alone; true when the whole screen may have changed.
-bool renderer_operation(console::TerminalRenderer& renderer, std::uint8_t operation,
+bool renderer_operation(vt::Renderer& renderer, std::uint8_t operation,
                         fuzz_script::ByteReader& input) {
     switch (operation / 8 % 6) {
         case 0: {
@@ -176,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const console::ScreenInfo info{width, height, input.byte()};
     const std::uint8_t features = input.byte();
     CheckingSink sink((features & 1) != 0);
-    console::TerminalRenderer renderer(capabilities_from(features), info.width, info.height, sink);
+    vt::Renderer renderer(capabilities_from(features), info.width, info.height, sink);
     RendererTerminal terminal(info, renderer);
     console::Console console(terminal);
     fuzz_script::ReferenceScreen reference(info.width, info.height, info.attribute);

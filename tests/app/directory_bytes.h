@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/temp_directory.h"
+#include "testing/temp_directory.h"
 
 namespace app_test {
 

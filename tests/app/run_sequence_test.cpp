@@ -14,7 +14,7 @@
 #include "recording_terminal.h"
 #include "runtime/random_source.h"
 #include "screen_text.h"
-#include "support/temp_directory.h"
+#include "testing/temp_directory.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "app/run_sequence.h"
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "e2e/pty_harness.h"
-#include "e2e/shown_screen.h"
-#include "support/temp_directory.h"
+#include "testing/pty_harness.h"
+#include "testing/shown_screen.h"
+#include "testing/temp_directory.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_harness.h"
-#include "support/temp_directory.h"
+#include "testing/pty_harness.h"
+#include "testing/temp_directory.h"
 
 namespace {
 

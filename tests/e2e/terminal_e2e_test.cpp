@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_harness.h"
-#include "e2e/shown_screen.h"
-#include "support/temp_directory.h"
+#include "testing/pty_harness.h"
+#include "testing/shown_screen.h"
+#include "testing/temp_directory.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "console/memory_terminal.h"
 #include "console/screen_model.h"
 #include "hostsdat_test_support.h"
-#include "support/temp_directory.h"
+#include "testing/temp_directory.h"
 #include "tools/hostsdat/cp437_text.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "e2e/pty_harness.h"
+#include "testing/pty_harness.h"
 
 namespace screenshots {
 namespace {

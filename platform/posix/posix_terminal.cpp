@@ -1,0 +1,303 @@
+#include "platform/posix/posix_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <string>
+
+#include "platform/posix/locale.h"
+#include "platform/posix/terminfo_capabilities.h"
+#include "platform/posix/tty_signals.h"
+
+namespace platform {
+namespace {
+
+constexpr std::uint8_t start_up_attribute = 0x07;
+constexpr int fallback_columns = 80;
+constexpr int fallback_rows = 25;
+constexpr int escape_timeout_ms = 50;
+constexpr std::int64_t input_check_interval_ns = 1'000'000;
+constexpr int polls_per_clock_read = 32;  // a few microseconds of the rain
+
+std::int64_t monotonic_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+std::int64_t monotonic_ms() {
+    return monotonic_ns() / 1'000'000;
+}
+
+timespec duration_of(std::int64_t nanoseconds) {
+    return timespec{static_cast<time_t>(nanoseconds / 1'000'000'000),
+                    static_cast<long>(nanoseconds % 1'000'000'000)};
+}
+
+// Keys arrive at once and unechoed; Enter stays CR and Ctrl+S/Ctrl+Q stay keys
+// (a frozen screen would only confuse); the interrupt, quit and stop keys keep
+// their meaning. Output processing is left as the user has it.
+termios program_settings(termios settings) {
+    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    settings.c_lflag |= ISIG;
+    settings.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+    settings.c_cc[VMIN] = 1;
+    settings.c_cc[VTIME] = 0;
+    return settings;
+}
+
+// The program's settings with every key delivered as typed, Ctrl+C included.
+termios raw_settings(termios settings) {
+    settings = program_settings(settings);
+    settings.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    settings.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ISTRIP | PARMRK);
+    return settings;
+}
+
+// The console keeps sizes in 8 bits; a larger terminal shows the first 255.
+std::uint8_t eight_bit_size(int size) {
+    return static_cast<std::uint8_t>(std::min(size, 255));
+}
+
+bool terminal_size(int fd, int& columns, int& rows) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+    columns = size.ws_col;
+    rows = size.ws_row;
+    return true;
+}
+
+}  // namespace
+
+PosixTerminal::PosixTerminal() : PosixTerminal(locale_uses_utf8()) {}
+
+PosixTerminal::PosixTerminal(bool utf8)
+    : decoder_(vt::KeyDecoder::Options{utf8, escape_timeout_ms}) {
+    if (!open_terminal()) return;
+    read_screen_size();
+    program_ = program_settings(original_);
+    raw_ = raw_settings(original_);
+    output_.emplace(fd_);
+    renderer_.emplace(load_terminal_capabilities(fd_, utf8), info_.width, info_.height, *output_);
+    update_visible_size();
+
+    const std::string reset = renderer_->reset_sequence();
+    const std::string reset_for_shell = reset + renderer_->capabilities().cursor_normal;
+    tty_signals::install({fd_, original_, program_, reset, reset_for_shell});
+    apply_settings(program_);
+}
+
+PosixTerminal::~PosixTerminal() {
+    finish();
+}
+
+bool PosixTerminal::open_terminal() {
+    fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) return false;
+    if (tcgetattr(fd_, &original_) == 0) return true;
+    close(fd_);
+    fd_ = -1;
+    return false;
+}
+
+// A terminal that does not know its size (some serial lines) gets the size the
+// program is made for.
+void PosixTerminal::read_screen_size() {
+    int columns = fallback_columns;
+    int rows = fallback_rows;
+    terminal_size(fd_, columns, rows);
+    info_ = console::ScreenInfo{eight_bit_size(columns), eight_bit_size(rows), start_up_attribute};
+}
+
+void PosixTerminal::update_visible_size() {
+    int columns = info_.width;
+    int rows = info_.height;
+    terminal_size(fd_, columns, rows);
+    renderer_->set_visible_size(columns, rows);
+}
+
+void PosixTerminal::finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (fd_ < 0) return;
+    if (drawing()) {
+        handle_signals();
+        renderer_->place_cursor();
+        renderer_->reset_attributes();
+        output_->flush();
+    }
+    // A continue from here on must not bring the program's settings back.
+    tty_signals::set_active_settings(original_);
+    while (tcsetattr(fd_, TCSANOW, &original_) != 0 && errno == EINTR) {
+    }
+    tty_signals::uninstall();
+    close(fd_);
+    fd_ = -1;
+}
+
+// Takes what the handlers recorded even when nothing can be drawn, so that a
+// wait never sees it again.
+void PosixTerminal::handle_signals() {
+    const bool resumed = tty_signals::take_resume();
+    const bool resized = tty_signals::take_resize();
+    if ((!resumed && !resized) || !drawing()) return;
+    update_visible_size();
+    if (resumed)
+        renderer_->recover_after_resume();
+    else
+        renderer_->repaint();
+}
+
+void PosixTerminal::flush_for_wait() {
+    handle_signals();
+    if (!drawing()) return;
+    renderer_->place_cursor();
+    output_->flush();
+    if (output_->failed()) note_gone();
+}
+
+void PosixTerminal::note_gone() {
+    gone_ = true;
+}
+
+void PosixTerminal::set_cursor_position(console::Position position) {
+    if (renderer_) renderer_->set_cursor_position(position);
+}
+
+void PosixTerminal::set_cursor_shape(console::CursorShape shape) {
+    if (!drawing()) return;
+    handle_signals();
+    renderer_->set_cursor_shape(shape);
+}
+
+void PosixTerminal::put_cells(console::Position start, std::span<const console::Cell> cells) {
+    if (!drawing()) return;
+    handle_signals();
+    renderer_->put_cells(start, cells);
+}
+
+void PosixTerminal::fill_screen(console::Cell cell) {
+    if (!drawing()) return;
+    handle_signals();
+    renderer_->fill_screen(cell);
+}
+
+void PosixTerminal::scroll_up(std::uint8_t attribute) {
+    if (!drawing()) return;
+    handle_signals();
+    renderer_->scroll_up(attribute);
+}
+
+void PosixTerminal::write_at_unknown_cursor(std::string_view bytes, std::uint8_t attribute) {
+    if (!drawing()) return;
+    handle_signals();
+    renderer_->write_at_unknown_cursor(bytes, attribute);
+}
+
+void PosixTerminal::beep() {
+    if (!drawing()) return;
+    renderer_->beep();
+}
+
+bool PosixTerminal::apply_settings(const termios& settings) {
+    tty_signals::set_active_settings(settings);
+    for (;;) {
+        if (tcsetattr(fd_, TCSANOW, &settings) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno == EIO) note_gone();
+        return false;
+    }
+}
+
+bool PosixTerminal::enter_raw_input() {
+    if (fd_ < 0 || finished_ || gone_) return false;
+    // Everything drawn before a key read is on the screen by the time the
+    // keyboard turns raw, so whoever watches the terminal never sees a key
+    // prompt over a half-drawn panel.
+    flush_for_wait();
+    if (apply_settings(raw_)) return true;
+    tty_signals::set_active_settings(program_);
+    return false;
+}
+
+bool PosixTerminal::leave_raw_input() {
+    if (fd_ < 0 || finished_ || gone_) return false;
+    return apply_settings(program_);
+}
+
+void PosixTerminal::poll_input(int timeout_ms) {
+    pollfd request{fd_, POLLIN, 0};
+    const timespec timeout = duration_of(std::int64_t{timeout_ms} * 1'000'000);
+    const int ready = timeout_ms == 0 ? poll(&request, 1, 0)
+                                      : tty_signals::poll_unless_signalled(
+                                            &request, 1, timeout_ms < 0 ? nullptr : &timeout);
+    if (ready <= 0) return;  // nothing yet, or a resize or a resume to handle first
+    if ((request.revents & POLLIN) != 0)
+        read_input();
+    else if ((request.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        note_gone();
+}
+
+void PosixTerminal::read_input() {
+    std::array<char, 4096> bytes;
+    const ssize_t count = read(fd_, bytes.data(), bytes.size());
+    if (count > 0) {
+        decoder_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)),
+                      monotonic_ms());
+    } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+        note_gone();
+    }
+}
+
+bool PosixTerminal::read_event(console::KeyEvent& event) {
+    if (fd_ < 0 || finished_ || gone_) return false;
+    flush_for_wait();
+    for (;;) {
+        if (decoder_.has_events()) {
+            event = decoder_.take();
+            return true;
+        }
+        if (gone_) return false;
+        poll_input(decoder_.milliseconds_until_decision(monotonic_ms()));
+        decoder_.advance(monotonic_ms());
+        flush_for_wait();  // a resize or a resume while waiting repaints at once
+    }
+}
+
+std::span<const console::KeyEvent> PosixTerminal::pending_events() {
+    if (fd_ < 0 || finished_) return {};
+    if (drawing()) handle_signals();
+    // Looking at the terminal costs system calls; the rain asks far more often
+    // than anyone can type. Even the clock is read only every few calls: on a
+    // virtual machine one reading took as long as a whole step of the rain.
+    if (!gone_ && polls_until_clock_read_-- == 0) {
+        polls_until_clock_read_ = polls_per_clock_read - 1;
+        const std::int64_t now = monotonic_ns();
+        if (now >= next_input_check_ns_) {
+            next_input_check_ns_ = now + input_check_interval_ns;
+            poll_input(0);
+            decoder_.advance(now / 1'000'000);
+        }
+    }
+    return decoder_.events();
+}
+
+void PosixTerminal::sleep_milliseconds(int milliseconds) {
+    flush_for_wait();
+    const std::int64_t deadline =
+        monotonic_ns() + static_cast<std::int64_t>(milliseconds) * 1'000'000;
+    // A resize or a resume during the pause repaints at once; the pause goes on
+    // to its full length.
+    for (std::int64_t now = monotonic_ns(); now < deadline; now = monotonic_ns()) {
+        const timespec remaining = duration_of(deadline - now);
+        if (tty_signals::poll_unless_signalled(nullptr, 0, &remaining) < 0) flush_for_wait();
+    }
+}
+
+}  // namespace platform

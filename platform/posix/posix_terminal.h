@@ -1,0 +1,83 @@
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "console/terminal.h"
+#include "platform/posix/tty_output.h"
+#include "vt/key_decoder.h"
+#include "vt/renderer.h"
+
+namespace platform {
+
+// The console on a POSIX terminal: the controlling terminal (/dev/tty), whatever
+// standard input and output are. From opening until finish() keys are not
+// echoed and are seen as soon as they are typed, while the interrupt, quit and
+// stop keys keep their meaning; raw input turns those into keys too. However
+// the program ends (finish(), or an interrupt, quit, hang-up or termination
+// signal) the terminal settings found at start-up come back and the colours
+// are reset; the screen and the cursor's shape stay as the program left them.
+//
+// Without a controlling terminal the screen is 0 by 0: output has no effect,
+// raw input cannot be entered and reading fails, so the console reports every
+// key read as failed and a key as always waiting. When the terminal goes away
+// during the run (hang-up, a closed window), output stops and input fails, so
+// the program ends promptly.
+class PosixTerminal final : public console::Terminal {
+public:
+    PosixTerminal();
+    ~PosixTerminal() override;
+    PosixTerminal(const PosixTerminal&) = delete;
+    PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+    // Places a visible cursor, sends what is buffered, restores the settings
+    // and resets the colours. Called once at the end; the destructor calls it too.
+    void finish();
+
+    console::ScreenInfo screen_info() const override { return info_; }
+    void set_cursor_position(console::Position position) override;
+    void set_cursor_shape(console::CursorShape shape) override;
+    void put_cells(console::Position start, std::span<const console::Cell> cells) override;
+    void fill_screen(console::Cell cell) override;
+    void scroll_up(std::uint8_t attribute) override;
+    void write_at_unknown_cursor(std::string_view bytes, std::uint8_t attribute) override;
+    void beep() override;
+
+    bool enter_raw_input() override;
+    bool leave_raw_input() override;
+    bool read_event(console::KeyEvent& event) override;
+    std::span<const console::KeyEvent> pending_events() override;
+    bool input_failed() const override { return gone_; }
+    void sleep_milliseconds(int milliseconds) override;
+
+private:
+    explicit PosixTerminal(bool utf8);
+    bool open_terminal();
+    void read_screen_size();
+    void update_visible_size();
+    bool drawing() const { return renderer_.has_value() && !gone_; }
+    void handle_signals();
+    void flush_for_wait();
+    bool apply_settings(const termios& settings);
+    void poll_input(int timeout_ms);
+    void read_input();
+    void note_gone();
+
+    int fd_ = -1;
+    console::ScreenInfo info_{};
+    termios original_{};
+    termios program_{};
+    termios raw_{};
+    std::optional<TtyOutput> output_;
+    std::optional<vt::Renderer> renderer_;
+    vt::KeyDecoder decoder_;
+    std::int64_t next_input_check_ns_ = 0;
+    int polls_until_clock_read_ = 0;
+    bool gone_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,435 @@
+#include "testing/pty_harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+constexpr auto pump_interval = 20ms;
+constexpr const char* faketime_library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+
+// The child's whole environment: a fixed base, so the user's own settings never
+// change what a test sees, plus the sanitizer options the tests run under.
+std::vector<std::string> child_environment(const ChildOptions& options) {
+    std::map<std::string, std::string> variables{
+        {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"TZ", "UTC"}, {"PATH", "/usr/bin:/bin"}};
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) variables[name] = value;
+    if (options.pin_clock) {
+        variables["LD_PRELOAD"] = faketime_library;
+        // Frozen rather than started there, so a slow start on a busy machine
+        // cannot carry the seed into the next second.
+        variables["FAKETIME"] = "2020-01-01 00:00:00";
+        // Timeouts and pauses measure real time.
+        variables["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
+        // A preloaded library comes before the sanitizer runtime; that is all this allows.
+        std::string& asan = variables["ASAN_OPTIONS"];
+        asan += (asan.empty() ? "" : ":") + std::string("verify_asan_link_order=0");
+    }
+    for (const auto& [name, value] : options.environment) {
+        if (value.empty())
+            variables.erase(name);
+        else
+            variables[name] = value;
+    }
+    std::vector<std::string> environment;
+    for (const auto& [name, value] : variables)
+        environment.push_back(name + "=" + value);
+    return environment;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& text : strings)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+void set_non_blocking(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+void append_utf8(std::string& out, char32_t code_point) {
+    if (code_point < 0x80) {
+        out += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        out += static_cast<char>(0xC0 | (code_point >> 6));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        out += static_cast<char>(0xE0 | (code_point >> 12));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code_point >> 18));
+        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+}
+
+std::optional<int> palette_index(const VTermColor& colour, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
+        return std::nullopt;
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+    return -1;  // a direct colour, which the program never sends
+}
+
+// Only async-signal-safe calls between fork and exec.
+[[noreturn]] void exec_child(const char* directory, const char* program, char* const* argv,
+                             char* const* envp, int slave, int output_write_end,
+                             int error_write_end, const char* output_file,
+                             bool controlling_terminal, bool ignore_hang_up) {
+    setsid();
+    if (ignore_hang_up) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGHUP, &ignore, nullptr);
+    }
+    const int null_device = open("/dev/null", O_RDWR);
+    if (controlling_terminal) {
+        ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, STDIN_FILENO);
+        dup2(slave, STDOUT_FILENO);
+        dup2(slave, STDERR_FILENO);
+    } else {
+        dup2(null_device, STDIN_FILENO);
+        dup2(null_device, STDOUT_FILENO);
+        dup2(null_device, STDERR_FILENO);
+    }
+    if (output_write_end >= 0) dup2(output_write_end, STDOUT_FILENO);
+    if (error_write_end >= 0) dup2(error_write_end, STDERR_FILENO);
+    if (output_file != nullptr) {
+        const int file = open(output_file, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(file, STDOUT_FILENO);
+        if (file > STDERR_FILENO) close(file);
+    }
+    if (slave > STDERR_FILENO) close(slave);
+    if (null_device > STDERR_FILENO) close(null_device);
+    const rlimit no_core_files{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core_files);
+    if (chdir(directory) == 0) execve(program, argv, envp);
+    _exit(127);
+}
+
+}  // namespace
+
+// The processor time a running (or not yet reaped) process has used, from the
+// clock ticks /proc records.
+std::chrono::microseconds processor_time_of(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Fields after the command's closing parenthesis, from field 3 (state) on;
+    // user time and system time are fields 14 and 15.
+    const std::size_t after_name = text.rfind(')');
+    if (after_name == std::string::npos) return std::chrono::microseconds{0};
+    std::istringstream fields(text.substr(after_name + 1));
+    std::string field;
+    long long ticks = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number)
+        if (number >= 14) ticks += std::stoll(field);
+    return std::chrono::microseconds{ticks * 1'000'000 / sysconf(_SC_CLK_TCK)};
+}
+
+std::chrono::microseconds processor_time_of(const rusage& usage) {
+    const auto microseconds = [](const timeval& time) {
+        return std::chrono::seconds{time.tv_sec} + std::chrono::microseconds{time.tv_usec};
+    };
+    return microseconds(usage.ru_utime) + microseconds(usage.ru_stime);
+}
+
+PtySession::PtySession(ChildOptions options) : columns_(options.columns), rows_(options.rows) {
+    terminal_ = vterm_new(rows_, columns_);
+    vterm_set_utf8(terminal_, 1);
+    screen_ = vterm_obtain_screen(terminal_);
+    static const VTermScreenCallbacks callbacks = [] {
+        VTermScreenCallbacks screen_callbacks{};
+        screen_callbacks.settermprop = &PtySession::on_terminal_property;
+        return screen_callbacks;
+    }();
+    vterm_screen_set_callbacks(screen_, &callbacks, this);
+    vterm_screen_reset(screen_, 1);
+    if (!options.shown_before.empty())
+        vterm_input_write(terminal_, options.shown_before.data(), options.shown_before.size());
+    start(options);
+}
+
+PtySession::~PtySession() {
+    if (pid_ > 0 && !exit_status_) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    if (master_ >= 0) close(master_);
+    if (output_pipe_ >= 0) close(output_pipe_);
+    if (error_pipe_ >= 0) close(error_pipe_);
+    vterm_free(terminal_);
+}
+
+void PtySession::start(const ChildOptions& options) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns_);
+    size.ws_row = static_cast<unsigned short>(rows_);
+    int slave = -1;
+    if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0)
+        throw std::runtime_error("openpty failed");
+    tcgetattr(master_, &initial_settings_);
+
+    int output_pipe[2] = {-1, -1};
+    if (options.standard_output == StandardOutput::pipe && pipe2(output_pipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    int error_pipe[2] = {-1, -1};
+    if (options.capture_standard_error && pipe2(error_pipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+
+    std::vector<std::string> argument_strings{options.program};
+    argument_strings.insert(argument_strings.end(), options.arguments.begin(),
+                            options.arguments.end());
+    std::vector<std::string> environment_strings = child_environment(options);
+    const std::vector<char*> argv = pointers_to(argument_strings);
+    const std::vector<char*> envp = pointers_to(environment_strings);
+    const std::string directory = options.working_directory.string();
+    const std::string output_file = options.standard_output_file.string();
+    const bool to_file = options.standard_output == StandardOutput::file;
+
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        close(master_);
+        exec_child(directory.c_str(), options.program.c_str(), argv.data(), envp.data(), slave,
+                   output_pipe[1], error_pipe[1], to_file ? output_file.c_str() : nullptr,
+                   options.controlling_terminal, options.ignore_hang_up);
+    }
+    close(slave);
+    if (output_pipe[1] >= 0) close(output_pipe[1]);
+    if (error_pipe[1] >= 0) close(error_pipe[1]);
+    output_pipe_ = output_pipe[0];
+    error_pipe_ = error_pipe[0];
+    set_non_blocking(master_);
+    if (output_pipe_ >= 0) set_non_blocking(output_pipe_);
+    if (error_pipe_ >= 0) set_non_blocking(error_pipe_);
+}
+
+int PtySession::on_terminal_property(VTermProp property, VTermValue* value, void* user) {
+    if (property == VTERM_PROP_CURSORVISIBLE)
+        static_cast<PtySession*>(user)->cursor_visible_ = value->boolean != 0;
+    return 1;
+}
+
+void PtySession::send(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = write(master_, bytes.data(), bytes.size());
+        if (count > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(count));
+        } else if (count < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pump(pump_interval);
+        } else {
+            return;
+        }
+    }
+}
+
+void PtySession::send_signal(int signal_number) const {
+    kill(pid_, signal_number);
+}
+
+void PtySession::resize(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    vterm_set_size(terminal_, rows, columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtySession::show(std::string_view bytes) {
+    vterm_input_write(terminal_, bytes.data(), bytes.size());
+}
+
+void PtySession::resume() {
+    stopped_ = false;
+    kill(pid_, SIGCONT);
+}
+
+void PtySession::hang_up() {
+    close(master_);
+    master_ = -1;
+}
+
+// One read per call, so a waiting caller tests its condition regularly even
+// while the program writes without a break. False once the other end is gone.
+bool PtySession::drain(int& fd, std::string& into, bool to_screen) {
+    if (fd < 0) return false;
+    char bytes[4096];
+    const ssize_t count = read(fd, bytes, sizeof bytes);
+    if (count > 0) {
+        into.append(bytes, static_cast<std::size_t>(count));
+        if (to_screen) vterm_input_write(terminal_, bytes, static_cast<std::size_t>(count));
+        return true;
+    }
+    // End of file, or EIO once the child's side is closed.
+    return count < 0 && (errno == EAGAIN || errno == EINTR);
+}
+
+void PtySession::pump(std::chrono::milliseconds timeout) {
+    std::vector<pollfd> watched;
+    if (master_ >= 0 && !master_closed_) watched.push_back({master_, POLLIN, 0});
+    if (output_pipe_ >= 0) watched.push_back({output_pipe_, POLLIN, 0});
+    if (error_pipe_ >= 0) watched.push_back({error_pipe_, POLLIN, 0});
+    if (watched.empty())
+        std::this_thread::sleep_for(timeout);  // only the exit is left to see
+    else
+        poll(watched.data(), watched.size(), static_cast<int>(timeout.count()));
+    if (master_ >= 0 && !master_closed_) master_closed_ = !drain(master_, terminal_output_, true);
+    if (output_pipe_ >= 0 && !drain(output_pipe_, standard_output_, false)) {
+        close(output_pipe_);
+        output_pipe_ = -1;
+    }
+    if (error_pipe_ >= 0 && !drain(error_pipe_, standard_error_, false)) {
+        close(error_pipe_);
+        error_pipe_ = -1;
+    }
+    reap();
+}
+
+void PtySession::reap() {
+    if (exit_status_ || pid_ <= 0) return;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid_, &status, WNOHANG | WUNTRACED, &usage) != pid_) return;
+    if (WIFSTOPPED(status)) {
+        stopped_ = true;
+    } else {
+        exit_status_ = status;
+        final_processor_time_ = processor_time_of(usage);
+    }
+}
+
+std::chrono::microseconds PtySession::processor_time() const {
+    return final_processor_time_ ? *final_processor_time_ : processor_time_of(pid_);
+}
+
+bool PtySession::wait_until(const std::function<bool()>& condition,
+                            std::chrono::milliseconds deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        pump(pump_interval);
+    }
+}
+
+bool PtySession::wait_for_exit(std::chrono::milliseconds deadline) {
+    // Everything the program wrote has been read once its side of the terminal
+    // and the pipe are closed.
+    return wait_until(
+        [this] {
+            return exited() && (master_ < 0 || master_closed_) && output_pipe_ < 0 &&
+                   error_pipe_ < 0;
+        },
+        deadline);
+}
+
+void PtySession::read_output_in_transit() {
+    // The kernel hands the slave's bytes to the master side a moment later, so
+    // the output counts as complete only after a short quiet spell.
+    constexpr std::chrono::milliseconds quiet_spell(25);
+    for (std::size_t seen = std::string::npos; seen != terminal_output_.size();) {
+        seen = terminal_output_.size();
+        pump(quiet_spell);
+    }
+}
+
+bool PtySession::wait_for_stop(std::chrono::milliseconds deadline) {
+    if (!wait_until([this] { return stopped_; }, deadline)) return false;
+    // What the program wrote for the shell just before it stopped may still be
+    // in transit, and a stopped program writes nothing more: read it now.
+    read_output_in_transit();
+    return true;
+}
+
+bool PtySession::wait_for_raw_input(std::chrono::milliseconds deadline) {
+    if (!wait_until([this] { return in_raw_input(); }, deadline)) return false;
+    // The program sends all it has drawn before its keyboard turns raw, and then
+    // writes nothing while it waits: what is still in transit is read now, so
+    // the screen is complete when the caller looks.
+    read_output_in_transit();
+    return true;
+}
+
+bool PtySession::wait_for_program_input(std::chrono::milliseconds deadline) {
+    return wait_until(
+        [this] {
+            const termios now = settings();
+            return (now.c_lflag & ISIG) != 0 && (now.c_lflag & (ICANON | ECHO)) == 0;
+        },
+        deadline);
+}
+
+ScreenCell PtySession::cell(int column, int row) const {
+    VTermScreenCell shown{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &shown);
+    ScreenCell cell;
+    cell.glyph = shown.chars[0] == 0 ? U' ' : static_cast<char32_t>(shown.chars[0]);
+    cell.foreground = palette_index(shown.fg, true);
+    cell.background = palette_index(shown.bg, false);
+    return cell;
+}
+
+std::string PtySession::row_text(int row) const {
+    std::string text;
+    for (int column = 1; column <= columns_; ++column)
+        append_utf8(text, cell(column, row).glyph);
+    return text;
+}
+
+std::pair<int, int> PtySession::cursor() const {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);
+    return {position.col + 1, position.row + 1};
+}
+
+bool PtySession::pen_has_default_colours() const {
+    VTermState* state = vterm_obtain_state(terminal_);
+    VTermValue foreground{};
+    VTermValue background{};
+    vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &foreground);
+    vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &background);
+    return VTERM_COLOR_IS_DEFAULT_FG(&foreground.color) &&
+           VTERM_COLOR_IS_DEFAULT_BG(&background.color);
+}
+
+termios PtySession::settings() const {
+    termios now{};
+    if (master_ >= 0) tcgetattr(master_, &now);
+    return now;
+}
+
+bool PtySession::in_raw_input() const {
+    const termios now = settings();
+    return (now.c_lflag & (ISIG | ICANON | ECHO)) == 0 && master_ >= 0;
+}
+
+bool same_settings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+}  // namespace e2e

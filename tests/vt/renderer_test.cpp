@@ -1,0 +1,268 @@
+#include "vt/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using console::Cell;
+using console::CursorShape;
+using console::Position;
+using vt::Capabilities;
+using vt::Renderer;
+
+class RecordingSink : public vt::OutputSink {
+public:
+    void append(std::string_view bytes) override { bytes_.append(bytes); }
+    std::string take() { return std::exchange(bytes_, {}); }
+
+private:
+    std::string bytes_;
+};
+
+Capabilities utf8_ansi() {
+    return vt::ansi_capabilities(true);
+}
+
+Capabilities with_line_drawing_set() {
+    Capabilities capabilities = vt::ansi_capabilities(false);
+    capabilities.enter_alt_charset = "\x1b(0";
+    capabilities.exit_alt_charset = "\x1b(B";
+    capabilities.alt_charset_pairs = "``aaffggjjkkllmmnnqqttuuvvwwxx00";
+    return capabilities;
+}
+
+// A terminal whose line-drawing set sits in G1 and must be designated first.
+Capabilities with_shifted_line_drawing_set() {
+    Capabilities capabilities = with_line_drawing_set();
+    capabilities.enable_alt_charset = "\x1b(B\x1b)0";
+    capabilities.enter_alt_charset = "\x0e";
+    capabilities.exit_alt_charset = "\x0f";
+    return capabilities;
+}
+
+Capabilities plain_ascii() {
+    return vt::ansi_capabilities(false);
+}
+
+Capabilities without_background_erase() {
+    Capabilities capabilities = utf8_ansi();
+    capabilities.back_colour_erase = false;
+    return capabilities;
+}
+
+Capabilities monochrome() {
+    Capabilities capabilities = utf8_ansi();
+    capabilities.colours = 0;
+    return capabilities;
+}
+
+using Step = std::function<void(Renderer&)>;
+
+// What some operations send to the terminal, after a set-up whose bytes are
+// not part of the expectation.
+struct RendererCase {
+    std::string name;
+    Capabilities (*capabilities)();
+    Step setup;
+    Step action;
+    std::string expected;
+};
+
+void PrintTo(const RendererCase& test_case, std::ostream* out) {
+    *out << test_case.name;
+}
+
+void put(Renderer& renderer, Position at, std::string_view text, std::uint8_t attribute) {
+    std::vector<Cell> cells;
+    for (const char byte : text)
+        cells.push_back(Cell{static_cast<std::uint8_t>(byte), attribute});
+    renderer.put_cells(at, cells);
+}
+
+Step puts(Position at, std::string text, std::uint8_t attribute) {
+    return [=](Renderer& renderer) { put(renderer, at, text, attribute); };
+}
+
+Step nothing() {
+    return [](Renderer&) {};
+}
+
+Step both(Step first, Step second) {
+    return [=](Renderer& renderer) {
+        first(renderer);
+        second(renderer);
+    };
+}
+
+class TerminalRendererTest : public testing::TestWithParam<RendererCase> {};
+
+TEST_P(TerminalRendererTest, SendsExpectedBytes) {
+    const RendererCase& test_case = GetParam();
+    RecordingSink sink;
+    Renderer renderer(test_case.capabilities(), 80, 25, sink);
+    test_case.setup(renderer);
+    sink.take();
+    test_case.action(renderer);
+    EXPECT_EQ(sink.take(), test_case.expected);
+}
+
+const RendererCase renderer_cases[] = {
+    // Colours: the start-up attribute shows in the terminal's own colours, all
+    // others as palette colours with red and blue trading places.
+    {"StartUpAttributeAsDefaultColours", utf8_ansi, nothing(), puts({1, 1}, "A", 0x07),
+     "\x1b[H\x1b[0mA"},
+    {"BlueForegroundIsAnsiBlue", utf8_ansi, nothing(), puts({1, 1}, "A", 0x01),
+     "\x1b[H\x1b[0;34;40mA"},
+    {"RedForegroundIsAnsiRed", utf8_ansi, nothing(), puts({1, 1}, "A", 0x04),
+     "\x1b[H\x1b[0;31;40mA"},
+    {"IntensityBitsGiveBrightColours", utf8_ansi, nothing(), puts({1, 1}, "A", 0x9E),
+     "\x1b[H\x1b[0;93;104mA"},
+    {"FromDefaultColoursNoResetNeeded", utf8_ansi, puts({1, 1}, "A", 0x07), puts({2, 1}, "B", 0x1F),
+     "\x1b[97;44mB"},
+    {"OnlyTheChangedHalfIsSent", utf8_ansi, puts({1, 1}, "A", 0x0A), puts({2, 1}, "B", 0x0C),
+     "\x1b[91mB"},
+    {"SameAttributeIsNotRepeated", utf8_ansi, puts({1, 1}, "A", 0x0A), puts({2, 1}, "B", 0x0A),
+     "B"},
+    {"BackToStartUpAttributeResets", utf8_ansi, puts({1, 1}, "A", 0x0A), puts({2, 1}, "B", 0x07),
+     "\x1b[0mB"},
+    {"MonochromeSendsNoColour", monochrome, nothing(), puts({1, 1}, "AB", 0x1E), "\x1b[HAB"},
+
+    // Glyphs.
+    {"Utf8BoxDrawing", utf8_ansi, puts({1, 1}, " ", 0x07), puts({2, 1}, "\xDA\xC4\xDB", 0x07),
+     "\u250C\u2500\u2588"},
+    {"Utf8ControlBytesAsGlyphs", utf8_ansi, puts({1, 1}, " ", 0x07),
+     puts({2, 1}, std::string("\x01\x7F\x00", 3), 0x07), "\u263A\u2302 "},
+    {"FallbackUsesLineDrawingSet", with_line_drawing_set, puts({1, 1}, " ", 0x07),
+     puts({2, 1},
+          "\xDA\xC4"
+          "A\xB3",
+          0x07),
+     "\x1b(0lq\x1b(BA\x1b(0x"},
+    {"LineDrawingSetEnabledOnceBeforeUse", with_shifted_line_drawing_set, puts({1, 1}, " ", 0x07),
+     puts({2, 1},
+          "\xDA"
+          "A\xC4",
+          0x07),
+     "\x1b(B\x1b)0\x0el\x0f"
+     "A\x0eq"},
+    {"FallbackPlainAscii", plain_ascii, puts({1, 1}, " ", 0x07),
+     puts({2, 1}, std::string("\xDA\xC4\xB3\xDB\x01\x00\xE9", 7), 0x07), "+-|#? ?"},
+    {"ResetLeavesLineDrawingSet", with_line_drawing_set, puts({1, 1}, "\xDA", 0x1E),
+     [](Renderer& renderer) { renderer.reset_attributes(); }, "\x1b(B\x1b[0m"},
+
+    // Cursor moves: deferred, and as short as possible.
+    {"BareMoveSendsNothing", utf8_ansi, nothing(),
+     [](Renderer& renderer) {
+         renderer.set_cursor_position({10, 10});
+     },
+     ""},
+    {"MoveRightRelative", utf8_ansi, puts({5, 3}, "A", 0x07), puts({9, 3}, "B", 0x07), "\x1b[3CB"},
+    {"MoveUpRelative", utf8_ansi, puts({5, 3}, "A", 0x07), puts({6, 1}, "B", 0x07), "\x1b[2AB"},
+    {"FarMoveAbsolute", utf8_ansi, puts({5, 3}, "A", 0x07), puts({70, 20}, "B", 0x07),
+     "\x1b[20;70HB"},
+    {"ShortGapRewrittenInsteadOfMoved", utf8_ansi, puts({1, 1}, "ABCD", 0x07),
+     puts({1, 1}, "XBCY", 0x07), "\x1b[HXBCY"},
+    {"AfterLastColumnReaddressed", utf8_ansi, puts({80, 1}, "A", 0x07), puts({1, 2}, "B", 0x07),
+     "\x1b[2;1HB"},
+    {"IdenticalCellsSkipped", utf8_ansi, puts({1, 1}, "AB", 0x1E), puts({1, 1}, "AB", 0x1E), ""},
+    {"VisibleCursorPlacedAtSyncPoint", utf8_ansi, puts({1, 1}, "A", 0x07),
+     [](Renderer& renderer) {
+         renderer.set_cursor_position({10, 5});
+         renderer.place_cursor();
+     },
+     "\x1b[5;10H"},
+    {"HiddenCursorNotPlaced", utf8_ansi, puts({1, 1}, "A", 0x07),
+     [](Renderer& renderer) {
+         renderer.set_cursor_shape(CursorShape::hidden);
+         renderer.set_cursor_position({10, 5});
+         renderer.place_cursor();
+     },
+     "\x1b[?25l"},
+
+    // Whole-screen operations.
+    {"FillUsesClearInCurrentBackground", utf8_ansi, nothing(),
+     [](Renderer& renderer) {
+         renderer.fill_screen({' ', 0x1E});
+     },
+     "\x1b[0;93;44m\x1b[H\x1b[2J"},
+    {"FilledCellsNeedNoRewrite", utf8_ansi,
+     [](Renderer& renderer) {
+         renderer.fill_screen({' ', 0x1E});
+     },
+     puts({40, 12}, "  ", 0x1E), ""},
+    {"ScrollFromBottomRow", utf8_ansi,
+     [](Renderer& renderer) {
+         renderer.fill_screen({' ', 0x07});
+     },
+     [](Renderer& renderer) { renderer.scroll_up(0x07); }, "\x1b[24B\n"},
+    {"ScrollWithoutBackgroundEraseRepaintsBottomRow", without_background_erase,
+     both(
+         [](Renderer& renderer) {
+             renderer.fill_screen({' ', 0x07});
+         },
+         puts({1, 25}, "A", 0x07)),
+     [](Renderer& renderer) { renderer.scroll_up(0x1E); },
+     "\n\x1b[25;1H\x1b[93;44m" + std::string(80, ' ')},
+    {"RepaintClearsAndRedrawsWhatIsNotBlank", utf8_ansi,
+     both(
+         [](Renderer& renderer) {
+             renderer.fill_screen({' ', 0x07});
+         },
+         puts({3, 2}, "Hi", 0x0C)),
+     [](Renderer& renderer) { renderer.repaint(); }, "\x1b[0m\x1b[H\x1b[2J\x1b[2;3H\x1b[91;40mHi"},
+
+    // Text before the program placed the cursor.
+    {"UnplacedTextAsTeletype", utf8_ansi, nothing(),
+     [](Renderer& renderer) { renderer.write_at_unknown_cursor("OK\x07\r\n\xDA", 0x07); },
+     "\x1b[0mOK\a\r\n\u250C"},
+    {"BellAndWriteGoesOn", utf8_ansi, puts({1, 1}, "A", 0x07),
+     [](Renderer& renderer) {
+         renderer.beep();
+         put(renderer, {2, 1}, "B", 0x07);
+     },
+     "\aB"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Operations, TerminalRendererTest, testing::ValuesIn(renderer_cases),
+                         [](const testing::TestParamInfo<RendererCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST(TerminalRendererResume, RepaintsEverythingAfterResumeWithShapeAgain) {
+    RecordingSink sink;
+    Renderer renderer(utf8_ansi(), 80, 25, sink);
+    renderer.set_cursor_shape(CursorShape::hidden);
+    renderer.fill_screen({' ', 0x07});
+    put(renderer, {1, 1}, "X", 0x0A);
+    sink.take();
+    renderer.recover_after_resume();
+    EXPECT_EQ(sink.take(), "\x1b[?25l\x1b[0m\x1b[H\x1b[2J\x1b[92;40mX");
+}
+
+TEST(TerminalRendererResume, NothingToRepaintBeforeAnyCellWasDrawn) {
+    RecordingSink sink;
+    Renderer renderer(utf8_ansi(), 80, 25, sink);
+    renderer.write_at_unknown_cursor("text", 0x07);
+    sink.take();
+    renderer.repaint();
+    EXPECT_EQ(sink.take(), "");
+}
+
+TEST(TerminalRendererSize, CellsBeyondASmallerTerminalWaitForRepaint) {
+    RecordingSink sink;
+    Renderer renderer(utf8_ansi(), 80, 25, sink);
+    renderer.fill_screen({' ', 0x07});
+    renderer.set_visible_size(40, 10);
+    sink.take();
+    put(renderer, {50, 5}, "A", 0x07);
+    EXPECT_EQ(sink.take(), "");
+    renderer.set_visible_size(80, 25);
+    renderer.repaint();
+    EXPECT_EQ(sink.take(), "\x1b[H\x1b[2J\x1b[5;50HA");
+}
+
+}  // namespace

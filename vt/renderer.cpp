@@ -1,0 +1,519 @@
+#include "vt/renderer.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "console/cp437.h"
+
+namespace vt {
+namespace {
+
+constexpr std::uint8_t default_attribute = 0x07;  // shown in the terminal's own colours
+constexpr console::Cell default_blank{' ', default_attribute};
+constexpr std::size_t unavailable = std::numeric_limits<std::size_t>::max();
+constexpr int longest_rewrite = 8;  // cells worth re-sending instead of a cursor move
+
+std::string csi(int number, char final_byte) {
+    return "\x1b[" + std::to_string(number) + final_byte;
+}
+
+// The console numbers colours blue-green-red from bit 0, ANSI red-green-blue.
+int ansi_colour(int console_colour) {
+    return (console_colour & 2) | ((console_colour & 1) << 2) | ((console_colour & 4) >> 2);
+}
+
+std::string foreground_code(std::uint8_t attribute) {
+    const int base = (attribute & 0x08) != 0 ? 90 : 30;
+    return std::to_string(base + ansi_colour(attribute & 0x07));
+}
+
+std::string background_code(std::uint8_t attribute) {
+    const int base = (attribute & 0x80) != 0 ? 100 : 40;
+    return std::to_string(base + ansi_colour((attribute >> 4) & 0x07));
+}
+
+// How a code page 437 line or block glyph looks without Unicode: its letter in
+// the terminal's line-drawing set, and a plain ASCII stand-in.
+struct LineDrawing {
+    std::uint8_t byte;
+    char alt_letter;
+    char ascii;
+};
+
+constexpr LineDrawing line_drawings[] = {
+    {0xB3, 'x', '|'}, {0xBA, 'x', '|'}, {0xC4, 'q', '-'}, {0xCD, 'q', '='}, {0xDA, 'l', '+'},
+    {0xC9, 'l', '+'}, {0xD5, 'l', '+'}, {0xD6, 'l', '+'}, {0xBF, 'k', '+'}, {0xBB, 'k', '+'},
+    {0xB8, 'k', '+'}, {0xB7, 'k', '+'}, {0xC0, 'm', '+'}, {0xC8, 'm', '+'}, {0xD4, 'm', '+'},
+    {0xD3, 'm', '+'}, {0xD9, 'j', '+'}, {0xBC, 'j', '+'}, {0xBE, 'j', '+'}, {0xBD, 'j', '+'},
+    {0xC3, 't', '+'}, {0xCC, 't', '+'}, {0xC6, 't', '+'}, {0xC7, 't', '+'}, {0xB4, 'u', '+'},
+    {0xB9, 'u', '+'}, {0xB5, 'u', '+'}, {0xB6, 'u', '+'}, {0xC2, 'w', '+'}, {0xCB, 'w', '+'},
+    {0xD1, 'w', '+'}, {0xD2, 'w', '+'}, {0xC1, 'v', '+'}, {0xCA, 'v', '+'}, {0xCF, 'v', '+'},
+    {0xD0, 'v', '+'}, {0xC5, 'n', '+'}, {0xCE, 'n', '+'}, {0xD7, 'n', '+'}, {0xD8, 'n', '+'},
+    {0xDB, '0', '#'}, {0xB0, 'a', '#'}, {0xB1, 'a', '#'}, {0xB2, 'a', '#'}, {0xDC, 0, '#'},
+    {0xDD, 0, '#'},   {0xDE, 0, '#'},   {0xDF, 0, '#'},   {0xF8, 'f', 'o'}, {0xF1, 'g', '#'},
+    {0xF3, 'y', '<'}, {0xF2, 'z', '>'}, {0xE3, '{', '?'}, {0x9C, '}', '?'}, {0xFA, '~', '.'},
+    {0xF9, '~', '.'}, {0xFE, '~', '#'},
+};
+
+const LineDrawing* line_drawing_of(std::uint8_t byte) {
+    for (const LineDrawing& drawing : line_drawings)
+        if (drawing.byte == byte) return &drawing;
+    return nullptr;
+}
+
+// The character the terminal shows a line-drawing letter as, from pairs of
+// (letter, terminal character); 0 when the terminal has none.
+char alt_charset_character(std::string_view pairs, char letter) {
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
+        if (pairs[i] == letter) return pairs[i + 1];
+    return 0;
+}
+
+std::size_t utf8_encode(char32_t code_point, std::array<char, 4>& out) {
+    if (code_point < 0x80) {
+        out[0] = static_cast<char>(code_point);
+        return 1;
+    }
+    if (code_point < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (code_point >> 6));
+        out[1] = static_cast<char>(0x80 | (code_point & 0x3F));
+        return 2;
+    }
+    if (code_point < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (code_point >> 12));
+        out[1] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (code_point & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (code_point >> 18));
+    out[1] = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (code_point & 0x3F));
+    return 4;
+}
+
+std::size_t byte_count(const std::string& bytes) {
+    return bytes.empty() ? unavailable : bytes.size();
+}
+
+std::size_t add_costs(std::size_t a, std::size_t b) {
+    return a == unavailable || b == unavailable ? unavailable : a + b;
+}
+
+}  // namespace
+
+Capabilities ansi_capabilities(bool utf8) {
+    Capabilities ansi;
+    ansi.cursor_address = [](int row, int column) {
+        return "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
+    };
+    ansi.cursor_up = [](int count) { return csi(count, 'A'); };
+    ansi.cursor_down = [](int count) { return csi(count, 'B'); };
+    ansi.cursor_right = [](int count) { return csi(count, 'C'); };
+    ansi.cursor_left = [](int count) { return csi(count, 'D'); };
+    ansi.cursor_home = "\x1b[H";
+    ansi.clear_screen = "\x1b[H\x1b[2J";
+    ansi.cursor_invisible = "\x1b[?25l";
+    ansi.cursor_normal = "\x1b[?25h";
+    ansi.cursor_very_visible = "\x1b[?25h";
+    ansi.utf8 = utf8;
+    return ansi;
+}
+
+Renderer::Renderer(Capabilities capabilities, int width, int height, OutputSink& sink)
+    : capabilities_(std::move(capabilities)),
+      width_(width),
+      height_(height),
+      sink_(sink),
+      visible_width_(width),
+      visible_height_(height),
+      shadow_(static_cast<std::size_t>(width * height)),
+      address_cache_(static_cast<std::size_t>(width * height)) {
+    if (!capabilities_.cursor_address)
+        capabilities_.cursor_address = ansi_capabilities(true).cursor_address;
+    for (auto& cache : relative_cache_)
+        cache.resize(static_cast<std::size_t>(std::max(width, height) + 1));
+    build_glyphs();
+    build_colour_sequences();
+}
+
+void Renderer::build_glyphs() {
+    const bool alt_charset = !capabilities_.enter_alt_charset.empty();
+    for (int value = 0; value < 256; ++value) {
+        const auto byte = static_cast<std::uint8_t>(value);
+        Glyph& glyph = glyphs_[byte];
+        if (capabilities_.utf8) {
+            const char32_t code_point = byte == 0 ? U' ' : console::cp437_to_unicode(byte);
+            glyph.length = static_cast<std::uint8_t>(utf8_encode(code_point, glyph.bytes));
+            continue;
+        }
+        glyph.length = 1;
+        if (byte == 0) {
+            glyph.bytes[0] = ' ';
+        } else if (byte < 0x20 || byte == 0x7F) {
+            glyph.bytes[0] = '?';
+        } else if (byte < 0x7F) {
+            glyph.bytes[0] = static_cast<char>(byte);
+        } else if (const LineDrawing* drawing = line_drawing_of(byte)) {
+            const char shown = alt_charset ? alt_charset_character(capabilities_.alt_charset_pairs,
+                                                                   drawing->alt_letter)
+                                           : 0;
+            glyph.alt_charset = drawing->alt_letter != 0 && shown != 0;
+            glyph.bytes[0] = glyph.alt_charset ? shown : drawing->ascii;
+        } else {
+            glyph.bytes[0] = '?';
+        }
+    }
+}
+
+void Renderer::build_colour_sequences() {
+    for (int value = 0; value < 256; ++value) {
+        const auto attribute = static_cast<std::uint8_t>(value);
+        colour_from_unknown_[attribute] =
+            attribute == default_attribute
+                ? std::string("\x1b[0m")
+                : "\x1b[0;" + foreground_code(attribute) + ';' + background_code(attribute) + 'm';
+    }
+}
+
+std::uint8_t Renderer::shown_attribute(std::uint8_t attribute) const {
+    return capabilities_.colours >= 8 ? attribute : default_attribute;
+}
+
+bool Renderer::visible(console::Position position) const {
+    return position.column >= 1 && position.row >= 1 &&
+           position.column <= std::min(width_, visible_width_) &&
+           position.row <= std::min(height_, visible_height_);
+}
+
+Renderer::ShadowCell& Renderer::shadow_at(console::Position position) {
+    return shadow_[static_cast<std::size_t>((position.row - 1) * width_ + position.column - 1)];
+}
+
+std::optional<console::Cell> Renderer::known_cell(console::Position position) const {
+    if (position.column < 1 || position.row < 1 || position.column > width_ ||
+        position.row > height_)
+        return std::nullopt;
+    const ShadowCell& shadow =
+        shadow_[static_cast<std::size_t>((position.row - 1) * width_ + position.column - 1)];
+    return shadow.known ? std::optional<console::Cell>(shadow.cell) : std::nullopt;
+}
+
+bool Renderer::screen_known() const {
+    return std::all_of(shadow_.begin(), shadow_.end(),
+                       [](const ShadowCell& cell) { return cell.known; });
+}
+
+void Renderer::put_cells(console::Position start, std::span<const console::Cell> cells) {
+    if (start.row < 1 || start.row > height_ || start.column < 1) return;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const console::Position position{start.column + static_cast<int>(i), start.row};
+        if (position.column > width_) break;
+        draw_cell(position, console::Cell{cells[i].glyph, shown_attribute(cells[i].attribute)});
+    }
+}
+
+void Renderer::fill_screen(console::Cell cell) {
+    cell.attribute = shown_attribute(cell.attribute);
+    if (cell.glyph == ' ' && !capabilities_.clear_screen.empty())
+        clear_to(capabilities_.back_colour_erase ? cell.attribute : default_attribute);
+    for (int row = 1; row <= height_; ++row)
+        for (int column = 1; column <= width_; ++column)
+            draw_cell({column, row}, cell);
+}
+
+void Renderer::clear_to(std::uint8_t attribute) {
+    set_attribute(attribute);
+    sink_.append(capabilities_.clear_screen);
+    terminal_cursor_ = console::Position{1, 1};
+    for (int row = 1; row <= height_; ++row)
+        for (int column = 1; column <= width_; ++column)
+            if (visible({column, row}))
+                shadow_at({column, row}) = {console::Cell{' ', attribute}, true};
+}
+
+void Renderer::scroll_up(std::uint8_t attribute) {
+    attribute = shown_attribute(attribute);
+    const auto row_length = static_cast<std::ptrdiff_t>(width_);
+    std::move(shadow_.begin() + row_length, shadow_.end(), shadow_.begin());
+    std::fill(shadow_.end() - row_length, shadow_.end(), ShadowCell{});
+    const console::Cell blank{' ', attribute};
+    if (visible_height_ != height_) {
+        for (int column = 1; column <= width_; ++column)
+            shadow_at({column, height_}) = {blank, true};
+        repaint();
+        return;
+    }
+    if (!terminal_cursor_ || terminal_cursor_->row != height_) move_cursor_to({1, height_});
+    const std::uint8_t fill = capabilities_.back_colour_erase ? attribute : default_attribute;
+    set_attribute(fill);
+    sink_.append(capabilities_.scroll_forward);
+    terminal_cursor_.reset();  // the line feed may or may not return the carriage
+    for (int column = 1; column <= width_; ++column) {
+        if (visible({column, height_}))
+            shadow_at({column, height_}) = {console::Cell{' ', fill}, true};
+        draw_cell({column, height_}, blank);
+    }
+}
+
+void Renderer::write_at_unknown_cursor(std::string_view bytes, std::uint8_t attribute) {
+    set_attribute(shown_attribute(attribute));
+    for (const char byte : bytes) {
+        switch (byte) {
+            case '\a':
+            case '\b':
+            case '\n':
+            case '\r':
+                sink_.append(std::string_view(&byte, 1));
+                break;
+            default:
+                emit_glyph(glyphs_[static_cast<std::uint8_t>(byte)]);
+                break;
+        }
+    }
+    terminal_cursor_.reset();
+}
+
+void Renderer::set_cursor_shape(console::CursorShape shape) {
+    shape_ = shape;
+    switch (shape) {
+        case console::CursorShape::hidden:
+            sink_.append(capabilities_.cursor_invisible);
+            break;
+        case console::CursorShape::normal:
+            sink_.append(capabilities_.cursor_normal);
+            break;
+        case console::CursorShape::solid:
+            sink_.append(capabilities_.cursor_very_visible.empty()
+                             ? capabilities_.cursor_normal
+                             : capabilities_.cursor_very_visible);
+            break;
+    }
+}
+
+void Renderer::beep() {
+    sink_.append(capabilities_.bell);
+}
+
+void Renderer::place_cursor() {
+    if (shape_ == console::CursorShape::hidden || !wanted_cursor_ || !visible(*wanted_cursor_))
+        return;
+    move_cursor_to(*wanted_cursor_);
+}
+
+void Renderer::set_visible_size(int width, int height) {
+    visible_width_ = width > 0 ? width : width_;
+    visible_height_ = height > 0 ? height : height_;
+}
+
+void Renderer::repaint() {
+    const bool anything_drawn = std::any_of(shadow_.begin(), shadow_.end(),
+                                            [](const ShadowCell& cell) { return cell.known; });
+    if (!anything_drawn) return;
+    terminal_cursor_.reset();
+    const bool cleared = screen_known() && !capabilities_.clear_screen.empty();
+    if (cleared) {
+        set_attribute(default_attribute);
+        sink_.append(capabilities_.clear_screen);
+        terminal_cursor_ = console::Position{1, 1};
+    }
+    for (int row = 1; row <= height_; ++row) {
+        for (int column = 1; column <= width_; ++column) {
+            const ShadowCell& shadow = shadow_at({column, row});
+            if (!shadow.known || !visible({column, row})) continue;
+            if (cleared && shadow.cell == default_blank) continue;
+            emit_cell({column, row}, shadow.cell);
+        }
+    }
+}
+
+void Renderer::recover_after_resume() {
+    terminal_cursor_.reset();
+    terminal_attribute_.reset();
+    alt_charset_.reset();
+    alt_charset_enabled_ = false;
+    if (shape_) set_cursor_shape(*shape_);
+    repaint();
+}
+
+void Renderer::reset_attributes() {
+    set_alt_charset(false);
+    if (terminal_attribute_ && *terminal_attribute_ != default_attribute)
+        set_attribute(default_attribute);
+}
+
+std::string Renderer::reset_sequence() const {
+    std::string reset = capabilities_.exit_alt_charset;
+    if (capabilities_.colours >= 8) reset += "\x1b[0m";
+    return reset;
+}
+
+void Renderer::draw_cell(console::Position position, console::Cell cell) {
+    ShadowCell& shadow = shadow_at(position);
+    if (shadow.known && shadow.cell == cell) return;
+    shadow = {cell, true};
+    if (visible(position)) emit_cell(position, cell);
+}
+
+void Renderer::emit_cell(console::Position position, console::Cell cell) {
+    move_cursor_to(position);
+    set_attribute(cell.attribute);
+    emit_glyph(glyphs_[cell.glyph]);
+    // At the last column the terminal's cursor waits to wrap: never rely on it.
+    if (position.column >= visible_width_)
+        terminal_cursor_.reset();
+    else
+        terminal_cursor_ = console::Position{position.column + 1, position.row};
+}
+
+void Renderer::emit_glyph(const Glyph& glyph) {
+    set_alt_charset(glyph.alt_charset);
+    sink_.append(glyph.view());
+}
+
+void Renderer::set_alt_charset(bool on) {
+    if (alt_charset_ == on) return;
+    if (on && !alt_charset_enabled_) {
+        sink_.append(capabilities_.enable_alt_charset);
+        alt_charset_enabled_ = true;
+    }
+    sink_.append(on ? capabilities_.enter_alt_charset : capabilities_.exit_alt_charset);
+    alt_charset_ = on;
+}
+
+void Renderer::set_attribute(std::uint8_t attribute) {
+    if (capabilities_.colours < 8) {
+        terminal_attribute_ = attribute;
+        return;
+    }
+    if (terminal_attribute_ == attribute) return;
+    if (attribute == default_attribute || !terminal_attribute_) {
+        sink_.append(colour_from_unknown_[attribute]);
+    } else if (*terminal_attribute_ == default_attribute) {
+        sink_.append("\x1b[" + foreground_code(attribute) + ';' + background_code(attribute) + 'm');
+    } else {
+        // Only the half that changes; both halves are explicit palette colours.
+        std::string parameters;
+        if ((*terminal_attribute_ & 0x0F) != (attribute & 0x0F))
+            parameters = foreground_code(attribute);
+        if ((*terminal_attribute_ & 0xF0) != (attribute & 0xF0)) {
+            if (!parameters.empty()) parameters += ';';
+            parameters += background_code(attribute);
+        }
+        sink_.append("\x1b[" + parameters + 'm');
+    }
+    terminal_attribute_ = attribute;
+}
+
+void Renderer::move_cursor_to(console::Position target) {
+    if (terminal_cursor_ == target) return;
+    const std::string* absolute = &absolute_move(target);
+    if (target == console::Position{1, 1} && !capabilities_.cursor_home.empty() &&
+        capabilities_.cursor_home.size() < absolute->size())
+        absolute = &capabilities_.cursor_home;
+    std::size_t absolute_cost = absolute->size();
+    if (terminal_cursor_) {
+        const console::Position from = *terminal_cursor_;
+        const std::size_t relative = relative_cost(from, target);
+        const std::size_t rewrite = rewrite_cost(from, target);
+        if (rewrite <= relative && rewrite < absolute_cost) {
+            rewrite_cells(from, target);
+            terminal_cursor_ = target;
+            return;
+        }
+        if (relative < absolute_cost) {
+            emit_relative_move(from, target);
+            terminal_cursor_ = target;
+            return;
+        }
+    }
+    sink_.append(*absolute);
+    terminal_cursor_ = target;
+}
+
+// Moving right over cells that already show what the shadow holds can be done
+// by sending them again, when they are few and need no colour or charset change.
+std::size_t Renderer::rewrite_cost(console::Position from, console::Position to) const {
+    if (from.row != to.row || to.column <= from.column || to.column - from.column > longest_rewrite)
+        return unavailable;
+    if (!terminal_attribute_ || !alt_charset_) return unavailable;
+    std::size_t cost = 0;
+    for (int column = from.column; column < to.column; ++column) {
+        const ShadowCell& shadow =
+            shadow_[static_cast<std::size_t>((from.row - 1) * width_ + column - 1)];
+        const Glyph& glyph = glyphs_[shadow.cell.glyph];
+        if (!shadow.known || shadow.cell.attribute != *terminal_attribute_ ||
+            glyph.alt_charset != *alt_charset_)
+            return unavailable;
+        cost += glyph.length;
+    }
+    return cost;
+}
+
+void Renderer::rewrite_cells(console::Position from, console::Position to) {
+    for (int column = from.column; column < to.column; ++column)
+        sink_.append(glyphs_[shadow_at({column, from.row}).cell.glyph].view());
+}
+
+const std::string& Renderer::absolute_move(console::Position target) {
+    std::string& cached =
+        address_cache_[static_cast<std::size_t>((target.row - 1) * width_ + target.column - 1)];
+    if (cached.empty()) cached = capabilities_.cursor_address(target.row - 1, target.column - 1);
+    return cached;
+}
+
+// Looked up twice for every cursor move the rain makes: the sequence is built
+// once, the first time a move of that length is priced.
+const std::string& Renderer::relative_move(Direction direction, int count) {
+    CachedSequence& cached =
+        relative_cache_[static_cast<std::size_t>(direction)][static_cast<std::size_t>(count)];
+    if (!cached.filled) {
+        cached.bytes = relative_sequence(direction, count);
+        cached.filled = true;
+    }
+    return cached.bytes;
+}
+
+std::string Renderer::relative_sequence(Direction direction, int count) const {
+    const Capabilities::OneNumber* sequence = nullptr;
+    switch (direction) {
+        case Direction::right:
+            sequence = &capabilities_.cursor_right;
+            break;
+        case Direction::left:
+            sequence = &capabilities_.cursor_left;
+            break;
+        case Direction::up:
+            sequence = &capabilities_.cursor_up;
+            break;
+        case Direction::down:
+            sequence = &capabilities_.cursor_down;
+            break;
+    }
+    return *sequence ? (*sequence)(count) : std::string();
+}
+
+std::size_t Renderer::relative_cost(console::Position from, console::Position to) {
+    std::size_t cost = 0;
+    if (to.row != from.row)
+        cost = byte_count(to.row > from.row ? relative_move(Direction::down, to.row - from.row)
+                                            : relative_move(Direction::up, from.row - to.row));
+    if (to.column != from.column)
+        cost = add_costs(cost,
+                         byte_count(to.column > from.column
+                                        ? relative_move(Direction::right, to.column - from.column)
+                                        : relative_move(Direction::left, from.column - to.column)));
+    return cost;
+}
+
+void Renderer::emit_relative_move(console::Position from, console::Position to) {
+    if (to.row > from.row) sink_.append(relative_move(Direction::down, to.row - from.row));
+    if (to.row < from.row) sink_.append(relative_move(Direction::up, from.row - to.row));
+    if (to.column > from.column)
+        sink_.append(relative_move(Direction::right, to.column - from.column));
+    if (to.column < from.column)
+        sink_.append(relative_move(Direction::left, from.column - to.column));
+}
+
+}  // namespace vt

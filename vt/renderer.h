@@ -1,0 +1,150 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/cell.h"
+
+namespace vt {
+
+// Where rendered terminal bytes go: a buffer flushed to the terminal, or nowhere
+// for a benchmark.
+class OutputSink {
+public:
+    virtual ~OutputSink() = default;
+    virtual void append(std::string_view bytes) = 0;
+};
+
+// What the terminal understands, as ready-made byte strings. Parameterised
+// sequences are functions so the renderer stays free of any terminal database;
+// an empty function or string means the terminal lacks that capability.
+struct Capabilities {
+    using OneNumber = std::function<std::string(int)>;
+    using TwoNumbers = std::function<std::string(int, int)>;
+
+    TwoNumbers cursor_address;  // 0-based row, column
+    OneNumber cursor_right;
+    OneNumber cursor_left;
+    OneNumber cursor_up;
+    OneNumber cursor_down;
+    std::string cursor_home;
+    std::string clear_screen;           // erases everything and homes the cursor
+    std::string scroll_forward = "\n";  // at the bottom row: scrolls the screen up one line
+    std::string cursor_invisible;
+    std::string cursor_normal;
+    std::string cursor_very_visible;
+    std::string bell = "\a";
+    std::string enable_alt_charset;  // sent once before the line-drawing set is first used
+    std::string enter_alt_charset;
+    std::string exit_alt_charset;
+    std::string alt_charset_pairs;  // line-drawing letters and what the terminal shows them as
+    int colours = 16;               // below 8: no colour sequences at all
+    bool back_colour_erase = true;  // erasing and scrolling fill with the current background
+    bool utf8 = true;               // glyphs as UTF-8 characters rather than an ASCII fallback
+};
+
+// Plain ANSI sequences, for terminals with no usable description.
+Capabilities ansi_capabilities(bool utf8);
+
+// Turns the console's screen operations into terminal bytes. Keeps a shadow of
+// what the terminal shows so unchanged cells cost nothing and the screen can be
+// repainted after the terminal lost it. Cursor moves are deferred until output
+// or a sync point needs them, and take the fewest bytes available.
+class Renderer {
+public:
+    Renderer(Capabilities capabilities, int width, int height, OutputSink& sink);
+
+    void put_cells(console::Position start, std::span<const console::Cell> cells);
+    void fill_screen(console::Cell cell);
+    void scroll_up(std::uint8_t attribute);
+    // Text for a cursor the program never placed: a teletype at the shell's cursor.
+    void write_at_unknown_cursor(std::string_view bytes, std::uint8_t attribute);
+    // Only noted: the move is made when output or a wait needs it. Inline, as
+    // the rain places the cursor on every step.
+    void set_cursor_position(console::Position position) { wanted_cursor_ = position; }
+    void set_cursor_shape(console::CursorShape shape);
+    void beep();
+
+    // Before a wait or the end: shows a visible cursor where it belongs.
+    void place_cursor();
+    // The terminal's real size, when it differs from the screen's fixed size.
+    void set_visible_size(int width, int height);
+    // Shows the shadow again on a terminal whose content is lost.
+    void repaint();
+    // After another program used the terminal: nothing about its state is known.
+    void recover_after_resume();
+    // Default colours and character set, as a shell expects them.
+    void reset_attributes();
+    // The bytes that reset_attributes may send, for a signal handler that cannot
+    // ask the renderer.
+    std::string reset_sequence() const;
+    const Capabilities& capabilities() const { return capabilities_; }
+    // What the renderer takes the terminal to show in a cell of the screen, in
+    // the colours it can show; empty while that is unknown. For checks.
+    std::optional<console::Cell> known_cell(console::Position position) const;
+
+private:
+    struct Glyph {
+        std::array<char, 4> bytes{};
+        std::uint8_t length = 0;
+        bool alt_charset = false;
+        std::string_view view() const { return {bytes.data(), length}; }
+    };
+    struct ShadowCell {
+        console::Cell cell;
+        bool known = false;
+    };
+    enum class Direction { right, left, up, down };
+
+    void build_glyphs();
+    void build_colour_sequences();
+    std::uint8_t shown_attribute(std::uint8_t attribute) const;
+    bool visible(console::Position position) const;
+    ShadowCell& shadow_at(console::Position position);
+    bool screen_known() const;
+
+    void draw_cell(console::Position position, console::Cell cell);
+    void emit_cell(console::Position position, console::Cell cell);
+    void emit_glyph(const Glyph& glyph);
+    void set_alt_charset(bool on);
+    void set_attribute(std::uint8_t attribute);
+    void move_cursor_to(console::Position target);
+    std::size_t rewrite_cost(console::Position from, console::Position to) const;
+    void rewrite_cells(console::Position from, console::Position to);
+    const std::string& absolute_move(console::Position target);
+    const std::string& relative_move(Direction direction, int count);
+    std::string relative_sequence(Direction direction, int count) const;
+    std::size_t relative_cost(console::Position from, console::Position to);
+    void emit_relative_move(console::Position from, console::Position to);
+    void clear_to(std::uint8_t attribute);
+
+    Capabilities capabilities_;
+    int width_;
+    int height_;
+    OutputSink& sink_;
+    int visible_width_;
+    int visible_height_;
+    std::vector<ShadowCell> shadow_;
+    std::array<Glyph, 256> glyphs_{};
+    std::array<std::string, 256> colour_from_unknown_{};
+    std::optional<console::Position> terminal_cursor_;  // empty: unknown, as after the last column
+    std::optional<console::Position> wanted_cursor_;
+    std::optional<std::uint8_t> terminal_attribute_;
+    std::optional<bool> alt_charset_ = false;
+    bool alt_charset_enabled_ = false;
+    std::optional<console::CursorShape> shape_;
+    std::vector<std::string> address_cache_;
+    struct CachedSequence {
+        std::string bytes;  // empty when the terminal has no such move
+        bool filled = false;
+    };
+    std::array<std::vector<CachedSequence>, 4> relative_cache_;
+};
+
+}  // namespace vt
