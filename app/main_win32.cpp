@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/pace_setting.h"
 #include "app/run_sequence.h"
 #include "console/console.h"
 #include "platform/win32/win32_console_terminal.h"
@@ -38,8 +40,9 @@ bool is_lead_byte(unsigned char byte) {
 int main() {
     // The standard-output message carries its own "\r\n": no second carriage return.
     _setmode(_fileno(stdout), _O_BINARY);
+    const console::Pace pace = app::pace_setting(std::getenv(app::speed_variable), stderr);
     platform::Win32ConsoleTerminal terminal;
-    console::Console console(terminal);
+    console::Console console(terminal, pace);
     // The one command-line string split by the program's own rules, not the C
     // runtime's, with the program file's full path as argument 0.
     const std::vector<std::string> arguments =

@@ -49,7 +49,9 @@ const vt::Capabilities& xterm_capabilities() {
 class RainRig {
 public:
     explicit RainRig(vt::OutputSink& sink)
-        : renderer_(xterm_capabilities(), 80, 25, sink), terminal_(renderer_), console_(terminal_) {
+        : renderer_(xterm_capabilities(), 80, 25, sink),
+          terminal_({80, 25, 0x07}, renderer_),
+          console_(terminal_, console::Pace::as_fast_as_possible()) {
         console_.set_cursor_shape(console::CursorShape::hidden);
         prepare();
     }

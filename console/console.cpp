@@ -57,13 +57,15 @@ private:
 
 }  // namespace
 
-Console::Console(Terminal& terminal)
+Console::Console(Terminal& terminal, Pace pace)
     : terminal_(terminal),
+      pacer_(terminal, pace),
       screen_(terminal.screen_info().width, terminal.screen_info().height),
       attribute_(terminal.screen_info().attribute) {}
 
 void Console::clear_screen() {
     if (!has_screen()) return;
+    pacer_.spend(PacedOperation::clear_screen);
     const Cell blank{' ', attribute_};
     screen_.fill(blank);
     terminal_.fill_screen(blank);
@@ -72,6 +74,7 @@ void Console::clear_screen() {
 }
 
 void Console::move_to(int column, int row) {
+    pacer_.spend(PacedOperation::move_to);
     const Position target{column, row};
     if (!screen_.contains(target)) return;
     cursor_ = target;
@@ -79,10 +82,12 @@ void Console::move_to(int column, int row) {
 }
 
 void Console::set_text_colour(int colour) {
+    pacer_.spend(PacedOperation::set_text_colour);
     attribute_ = attribute_with_colour(attribute_, colour);
 }
 
 int Console::write_text(const char* format, ...) {
+    pacer_.spend(PacedOperation::write_text);
     std::va_list arguments;
     va_start(arguments, format);
     std::optional<int> length;
@@ -228,12 +233,22 @@ int Console::key_waiting() {
     // Without a console nothing can ever be typed; reporting a key ends any polling
     // loop at once, just as a failed read counts as a key.
     if (!has_screen()) return 1;
+    pacer_.spend(PacedOperation::key_waiting);
+    if (key_event_waiting()) {
+        // Whatever answers the key is drawn at once, not at the pace.
+        pacer_.restart();
+        return 1;
+    }
+    return 0;
+}
+
+bool Console::key_event_waiting() {
     for (const KeyEvent& event : terminal_.pending_events())
-        if (counts_as_waiting_key(event)) return 1;
+        if (counts_as_waiting_key(event)) return true;
     // Likewise once the keyboard has gone: the next read fails at once, which its
     // caller takes as a key, so a loop that polls until a key is waiting must end
     // rather than spin on a keyboard that can never deliver one.
-    return terminal_.input_failed() ? 1 : 0;
+    return terminal_.input_failed();
 }
 
 int Console::read_key() {
@@ -257,6 +272,7 @@ int Console::read_key() {
         }
         break;
     }
+    pacer_.restart();
     if (!terminal_.leave_raw_input()) {
         pending_code_ = -1;  // the key is lost with the failed restore
         return -1;
@@ -266,6 +282,7 @@ int Console::read_key() {
 
 void Console::pause_seconds(int seconds) {
     if (seconds > 0) terminal_.sleep_milliseconds(seconds * 1000);
+    pacer_.restart();
 }
 
 }  // namespace console

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/cell.h"
+#include "console/pacing.h"
 #include "console/screen_model.h"
 #include "console/terminal.h"
 
@@ -30,7 +31,7 @@ namespace console {
 // eight operations.
 class Console {
 public:
-    explicit Console(Terminal& terminal);
+    explicit Console(Terminal& terminal, Pace pace = Pace::standard());
 
     void clear_screen();
     void move_to(int column, int row);
@@ -53,12 +54,14 @@ public:
     void write_bytes(std::string_view bytes);
 
 private:
+    bool key_event_waiting();
     int write_string(const char* text);
     int write_formatted(const char* format, std::va_list arguments);
     void write_placed(std::string_view bytes, Position start);
     bool write_single_cell(std::uint8_t byte, Position at);
 
     Terminal& terminal_;
+    Pacer pacer_;
     ScreenModel screen_;
     std::uint8_t attribute_;
     std::optional<Position> cursor_;

@@ -10,7 +10,9 @@ namespace console {
 
 // A terminal that lives in memory: a fixed size, scripted key events, and a record
 // of what the console asked of it that a screen cannot show (beeps, cursor shape,
-// raw-input spans, pauses). The cells themselves are the console's screen model.
+// raw-input spans, pauses, frames and the waits of its pace). The cells
+// themselves are the console's screen model. Its clock moves only when the
+// console pauses or waits, as if everything else took no time at all.
 class MemoryTerminal : public Terminal {
 public:
     explicit MemoryTerminal(ScreenInfo info = {80, 25, 0x07}) : info_(info) {}
@@ -35,6 +37,11 @@ public:
     const std::string& unplaced_text() const { return unplaced_text_; }
     std::size_t unread_events() const { return events_.size() + later_.size(); }
     int polls() const { return polls_; }
+    // A machine that takes time: every reading of the clock finds it this much
+    // later than the one before.
+    void advance_clock_per_reading(std::int64_t nanoseconds) { clock_step_ns_ = nanoseconds; }
+    const std::vector<std::int64_t>& waits_ns() const { return waits_ns_; }
+    int frames() const { return frames_; }
 
     ScreenInfo screen_info() const override { return info_; }
     void set_cursor_position(Position) override {}
@@ -55,7 +62,16 @@ public:
     bool input_failed() const override {
         return input_lost_at_poll_ >= 0 && polls_ >= input_lost_at_poll_;
     }
-    void sleep_milliseconds(int milliseconds) override { slept_ += milliseconds; }
+    void sleep_milliseconds(int milliseconds) override {
+        slept_ += milliseconds;
+        clock_ns_ += std::int64_t{milliseconds} * 1'000'000;
+    }
+    std::int64_t now_ns() override { return clock_ns_ += clock_step_ns_; }
+    void present() override { ++frames_; }
+    void wait_for_input(std::int64_t nanoseconds) override {
+        waits_ns_.push_back(nanoseconds);
+        clock_ns_ += nanoseconds;
+    }
 
 private:
     ScreenInfo info_;
@@ -74,6 +90,10 @@ private:
     std::string unplaced_text_;
     int beeps_ = 0;
     int slept_ = 0;
+    std::int64_t clock_ns_ = 0;
+    std::int64_t clock_step_ns_ = 0;
+    std::vector<std::int64_t> waits_ns_;
+    int frames_ = 0;
     bool raw_ = false;
     bool fail_enter_ = false;
     bool fail_leave_ = false;

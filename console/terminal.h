@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -51,6 +52,16 @@ public:
     virtual bool input_failed() const { return false; }
 
     virtual void sleep_milliseconds(int milliseconds) = 0;
+
+    // Time for the console's pace: a monotonic clock, the frame drawn since the
+    // last one sent to the screen, and a wait that input arriving cuts short.
+    virtual std::int64_t now_ns() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    virtual void present() {}
+    virtual void wait_for_input(std::int64_t nanoseconds) = 0;
 };
 
 }  // namespace console

@@ -20,6 +20,7 @@
 #include "console/terminal.h"
 #include "console_script.h"
 #include "vt/renderer.h"
+#include "vt/rendering_terminal.h"
 
 namespace {
 
@@ -84,40 +85,6 @@ vt::Capabilities capabilities_from(std::uint8_t features) {
     return capabilities;
 }
 
-// A console's terminal that hands every screen operation to the renderer; it
-// has no keyboard.
-class RendererTerminal : public console::Terminal {
-public:
-    RendererTerminal(console::ScreenInfo info, vt::Renderer& renderer)
-        : info_(info), renderer_(renderer) {}
-
-    console::ScreenInfo screen_info() const override { return info_; }
-    void set_cursor_position(console::Position position) override {
-        renderer_.set_cursor_position(position);
-    }
-    void set_cursor_shape(console::CursorShape shape) override {
-        renderer_.set_cursor_shape(shape);
-    }
-    void put_cells(console::Position start, std::span<const console::Cell> cells) override {
-        renderer_.put_cells(start, cells);
-    }
-    void fill_screen(console::Cell cell) override { renderer_.fill_screen(cell); }
-    void scroll_up(std::uint8_t attribute) override { renderer_.scroll_up(attribute); }
-    void write_at_unknown_cursor(std::string_view bytes, std::uint8_t attribute) override {
-        renderer_.write_at_unknown_cursor(bytes, attribute);
-    }
-    void beep() override { renderer_.beep(); }
-    bool enter_raw_input() override { return false; }
-    bool leave_raw_input() override { return false; }
-    bool read_event(console::KeyEvent&) override { return false; }
-    std::span<const console::KeyEvent> pending_events() override { return {}; }
-    void sleep_milliseconds(int) override {}
-
-private:
-    console::ScreenInfo info_;
-    vt::Renderer& renderer_;
-};
-
 constexpr std::uint8_t default_attribute = 0x07;
 
 FUZZ_CHECKING void compare_rows(const vt::Renderer& renderer,
@@ -177,8 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t features = input.byte();
     CheckingSink sink((features & 1) != 0);
     vt::Renderer renderer(capabilities_from(features), info.width, info.height, sink);
-    RendererTerminal terminal(info, renderer);
-    console::Console console(terminal);
+    vt::RenderingTerminal terminal(info, renderer);
+    console::Console console(terminal, console::Pace::as_fast_as_possible());
     fuzz_script::ReferenceScreen reference(info.width, info.height, info.attribute);
 
     const auto extra = [&](std::uint8_t operation, fuzz_script::ByteReader& reader) {

@@ -28,8 +28,13 @@ constexpr const char* faketime_library = "/usr/lib/x86_64-linux-gnu/faketime/lib
 // The child's whole environment: a fixed base, so the user's own settings never
 // change what a test sees, plus the sanitizer options the tests run under.
 std::vector<std::string> child_environment(const ChildOptions& options) {
-    std::map<std::string, std::string> variables{
-        {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"TZ", "UTC"}, {"PATH", "/usr/bin:/bin"}};
+    // Whole runs go as fast as the terminal takes them unless a test is about
+    // the pace itself.
+    std::map<std::string, std::string> variables{{"TERM", "xterm-256color"},
+                                                 {"LANG", "C.UTF-8"},
+                                                 {"TZ", "UTC"},
+                                                 {"PATH", "/usr/bin:/bin"},
+                                                 {"DECRYPT_SPEED", "max"}};
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* value = std::getenv(name)) variables[name] = value;
     if (options.pin_clock) {

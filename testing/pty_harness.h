@@ -27,8 +27,8 @@ enum class StandardOutput { terminal, pipe, file };
 struct ChildOptions {
     std::vector<std::string> arguments;  // after the program's name
     std::filesystem::path working_directory;
-    // Added to (or replacing) TERM=xterm-256color, LANG=C.UTF-8 and TZ=UTC; an
-    // empty value removes the variable.
+    // Added to (or replacing) TERM=xterm-256color, LANG=C.UTF-8, TZ=UTC and
+    // DECRYPT_SPEED=max; an empty value removes the variable.
     std::vector<std::pair<std::string, std::string>> environment;
     // Stops the wall clock at 2020-01-01 00:00:00 UTC; the monotonic clock runs.
     bool pin_clock = false;
@@ -103,6 +103,8 @@ public:
     std::chrono::microseconds processor_time() const;
 
     ScreenCell cell(int column, int row) const;
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
     std::string row_text(int row) const;  // UTF-8
     std::pair<int, int> cursor() const;   // column, row
     bool cursor_visible() const { return cursor_visible_; }

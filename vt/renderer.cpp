@@ -10,7 +10,6 @@ namespace vt {
 namespace {
 
 constexpr std::uint8_t default_attribute = 0x07;  // shown in the terminal's own colours
-constexpr console::Cell default_blank{' ', default_attribute};
 constexpr std::size_t unavailable = std::numeric_limits<std::size_t>::max();
 constexpr int longest_rewrite = 8;  // cells worth re-sending instead of a cursor move
 
@@ -128,7 +127,9 @@ Renderer::Renderer(Capabilities capabilities, int width, int height, OutputSink&
       sink_(sink),
       visible_width_(width),
       visible_height_(height),
-      shadow_(static_cast<std::size_t>(width * height)),
+      wanted_(static_cast<std::size_t>(width * height)),
+      shown_(static_cast<std::size_t>(width * height)),
+      dirty_rows_(static_cast<std::size_t>(height) + 1),
       address_cache_(static_cast<std::size_t>(width * height)) {
     if (!capabilities_.cursor_address)
         capabilities_.cursor_address = ansi_capabilities(true).cursor_address;
@@ -187,22 +188,25 @@ bool Renderer::visible(console::Position position) const {
            position.row <= std::min(height_, visible_height_);
 }
 
-Renderer::ShadowCell& Renderer::shadow_at(console::Position position) {
-    return shadow_[static_cast<std::size_t>((position.row - 1) * width_ + position.column - 1)];
+std::size_t Renderer::index_of(console::Position position) const {
+    return static_cast<std::size_t>((position.row - 1) * width_ + position.column - 1);
 }
 
 std::optional<console::Cell> Renderer::known_cell(console::Position position) const {
     if (position.column < 1 || position.row < 1 || position.column > width_ ||
         position.row > height_)
         return std::nullopt;
-    const ShadowCell& shadow =
-        shadow_[static_cast<std::size_t>((position.row - 1) * width_ + position.column - 1)];
-    return shadow.known ? std::optional<console::Cell>(shadow.cell) : std::nullopt;
+    const KnownCell& wanted = wanted_[index_of(position)];
+    return wanted.known ? std::optional<console::Cell>(wanted.cell) : std::nullopt;
 }
 
 bool Renderer::screen_known() const {
-    return std::all_of(shadow_.begin(), shadow_.end(),
-                       [](const ShadowCell& cell) { return cell.known; });
+    return std::all_of(wanted_.begin(), wanted_.end(),
+                       [](const KnownCell& cell) { return cell.known; });
+}
+
+void Renderer::mark_all_rows_dirty() {
+    std::fill(dirty_rows_.begin(), dirty_rows_.end(), true);
 }
 
 void Renderer::put_cells(console::Position start, std::span<const console::Cell> cells) {
@@ -214,50 +218,82 @@ void Renderer::put_cells(console::Position start, std::span<const console::Cell>
     }
 }
 
-void Renderer::fill_screen(console::Cell cell) {
-    cell.attribute = shown_attribute(cell.attribute);
-    if (cell.glyph == ' ' && !capabilities_.clear_screen.empty())
-        clear_to(capabilities_.back_colour_erase ? cell.attribute : default_attribute);
-    for (int row = 1; row <= height_; ++row)
-        for (int column = 1; column <= width_; ++column)
-            draw_cell({column, row}, cell);
+void Renderer::draw_cell(console::Position position, console::Cell cell) {
+    KnownCell& wanted = wanted_[index_of(position)];
+    if (wanted.known && wanted.cell == cell) return;
+    wanted = {cell, true};
+    dirty_rows_[static_cast<std::size_t>(position.row)] = true;
 }
 
-void Renderer::clear_to(std::uint8_t attribute) {
+void Renderer::fill_screen(console::Cell cell) {
+    cell.attribute = shown_attribute(cell.attribute);
+    std::fill(wanted_.begin(), wanted_.end(), KnownCell{cell, true});
+    mark_all_rows_dirty();
+    // A clear wipes whatever an earlier frame still owed the screen.
+    if (cell.glyph == ' ' && !capabilities_.clear_screen.empty())
+        pending_clear_ = capabilities_.back_colour_erase ? cell.attribute : default_attribute;
+}
+
+void Renderer::present() {
+    if (pending_clear_) {
+        send_clear(*pending_clear_);
+        pending_clear_.reset();
+    }
+    for (int row = 1; row <= height_; ++row) {
+        if (!dirty_rows_[static_cast<std::size_t>(row)]) continue;
+        dirty_rows_[static_cast<std::size_t>(row)] = false;
+        present_row(row);
+    }
+}
+
+void Renderer::present_row(int row) {
+    const int last_column = std::min(width_, visible_width_);
+    if (row > visible_height_) return;
+    for (int column = 1; column <= last_column; ++column) {
+        const std::size_t index = index_of({column, row});
+        const KnownCell& wanted = wanted_[index];
+        KnownCell& shown = shown_[index];
+        if (!wanted.known || (shown.known && shown.cell == wanted.cell)) continue;
+        emit_cell({column, row}, wanted.cell);
+        shown = wanted;
+    }
+}
+
+void Renderer::send_clear(std::uint8_t attribute) {
     set_attribute(attribute);
     sink_.append(capabilities_.clear_screen);
     terminal_cursor_ = console::Position{1, 1};
     for (int row = 1; row <= height_; ++row)
         for (int column = 1; column <= width_; ++column)
             if (visible({column, row}))
-                shadow_at({column, row}) = {console::Cell{' ', attribute}, true};
+                shown_[index_of({column, row})] = {console::Cell{' ', attribute}, true};
 }
 
 void Renderer::scroll_up(std::uint8_t attribute) {
+    present();
     attribute = shown_attribute(attribute);
-    const auto row_length = static_cast<std::ptrdiff_t>(width_);
-    std::move(shadow_.begin() + row_length, shadow_.end(), shadow_.begin());
-    std::fill(shadow_.end() - row_length, shadow_.end(), ShadowCell{});
     const console::Cell blank{' ', attribute};
+    const auto row_length = static_cast<std::ptrdiff_t>(width_);
+    std::move(wanted_.begin() + row_length, wanted_.end(), wanted_.begin());
+    std::fill(wanted_.end() - row_length, wanted_.end(), KnownCell{blank, true});
     if (visible_height_ != height_) {
-        for (int column = 1; column <= width_; ++column)
-            shadow_at({column, height_}) = {blank, true};
-        repaint();
+        repaint();  // the terminal's own scroll would move a different area
         return;
     }
+    std::move(shown_.begin() + row_length, shown_.end(), shown_.begin());
     if (!terminal_cursor_ || terminal_cursor_->row != height_) move_cursor_to({1, height_});
     const std::uint8_t fill = capabilities_.back_colour_erase ? attribute : default_attribute;
     set_attribute(fill);
     sink_.append(capabilities_.scroll_forward);
     terminal_cursor_.reset();  // the line feed may or may not return the carriage
-    for (int column = 1; column <= width_; ++column) {
-        if (visible({column, height_}))
-            shadow_at({column, height_}) = {console::Cell{' ', fill}, true};
-        draw_cell({column, height_}, blank);
-    }
+    for (int column = 1; column <= width_; ++column)
+        shown_[index_of({column, height_})] = {console::Cell{' ', fill},
+                                               visible({column, height_})};
+    dirty_rows_[static_cast<std::size_t>(height_)] = true;
 }
 
 void Renderer::write_at_unknown_cursor(std::string_view bytes, std::uint8_t attribute) {
+    present();
     set_attribute(shown_attribute(attribute));
     for (const char byte : bytes) {
         switch (byte) {
@@ -276,7 +312,12 @@ void Renderer::write_at_unknown_cursor(std::string_view bytes, std::uint8_t attr
 }
 
 void Renderer::set_cursor_shape(console::CursorShape shape) {
+    present();
     shape_ = shape;
+    send_cursor_shape(shape);
+}
+
+void Renderer::send_cursor_shape(console::CursorShape shape) {
     switch (shape) {
         case console::CursorShape::hidden:
             sink_.append(capabilities_.cursor_invisible);
@@ -293,10 +334,12 @@ void Renderer::set_cursor_shape(console::CursorShape shape) {
 }
 
 void Renderer::beep() {
+    present();
     sink_.append(capabilities_.bell);
 }
 
 void Renderer::place_cursor() {
+    present();
     if (shape_ == console::CursorShape::hidden || !wanted_cursor_ || !visible(*wanted_cursor_))
         return;
     move_cursor_to(*wanted_cursor_);
@@ -308,24 +351,14 @@ void Renderer::set_visible_size(int width, int height) {
 }
 
 void Renderer::repaint() {
-    const bool anything_drawn = std::any_of(shadow_.begin(), shadow_.end(),
-                                            [](const ShadowCell& cell) { return cell.known; });
+    const bool anything_drawn = std::any_of(wanted_.begin(), wanted_.end(),
+                                            [](const KnownCell& cell) { return cell.known; });
     if (!anything_drawn) return;
     terminal_cursor_.reset();
-    const bool cleared = screen_known() && !capabilities_.clear_screen.empty();
-    if (cleared) {
-        set_attribute(default_attribute);
-        sink_.append(capabilities_.clear_screen);
-        terminal_cursor_ = console::Position{1, 1};
-    }
-    for (int row = 1; row <= height_; ++row) {
-        for (int column = 1; column <= width_; ++column) {
-            const ShadowCell& shadow = shadow_at({column, row});
-            if (!shadow.known || !visible({column, row})) continue;
-            if (cleared && shadow.cell == default_blank) continue;
-            emit_cell({column, row}, shadow.cell);
-        }
-    }
+    std::fill(shown_.begin(), shown_.end(), KnownCell{});
+    if (screen_known() && !capabilities_.clear_screen.empty()) pending_clear_ = default_attribute;
+    mark_all_rows_dirty();
+    present();
 }
 
 void Renderer::recover_after_resume() {
@@ -333,11 +366,12 @@ void Renderer::recover_after_resume() {
     terminal_attribute_.reset();
     alt_charset_.reset();
     alt_charset_enabled_ = false;
-    if (shape_) set_cursor_shape(*shape_);
+    if (shape_) send_cursor_shape(*shape_);
     repaint();
 }
 
 void Renderer::reset_attributes() {
+    present();
     set_alt_charset(false);
     if (terminal_attribute_ && *terminal_attribute_ != default_attribute)
         set_attribute(default_attribute);
@@ -347,13 +381,6 @@ std::string Renderer::reset_sequence() const {
     std::string reset = capabilities_.exit_alt_charset;
     if (capabilities_.colours >= 8) reset += "\x1b[0m";
     return reset;
-}
-
-void Renderer::draw_cell(console::Position position, console::Cell cell) {
-    ShadowCell& shadow = shadow_at(position);
-    if (shadow.known && shadow.cell == cell) return;
-    shadow = {cell, true};
-    if (visible(position)) emit_cell(position, cell);
 }
 
 void Renderer::emit_cell(console::Position position, console::Cell cell) {
@@ -440,10 +467,9 @@ std::size_t Renderer::rewrite_cost(console::Position from, console::Position to)
     if (!terminal_attribute_ || !alt_charset_) return unavailable;
     std::size_t cost = 0;
     for (int column = from.column; column < to.column; ++column) {
-        const ShadowCell& shadow =
-            shadow_[static_cast<std::size_t>((from.row - 1) * width_ + column - 1)];
-        const Glyph& glyph = glyphs_[shadow.cell.glyph];
-        if (!shadow.known || shadow.cell.attribute != *terminal_attribute_ ||
+        const KnownCell& shown = shown_[index_of({column, from.row})];
+        const Glyph& glyph = glyphs_[shown.cell.glyph];
+        if (!shown.known || shown.cell.attribute != *terminal_attribute_ ||
             glyph.alt_charset != *alt_charset_)
             return unavailable;
         cost += glyph.length;
@@ -453,7 +479,7 @@ std::size_t Renderer::rewrite_cost(console::Position from, console::Position to)
 
 void Renderer::rewrite_cells(console::Position from, console::Position to) {
     for (int column = from.column; column < to.column; ++column)
-        sink_.append(glyphs_[shadow_at({column, from.row}).cell.glyph].view());
+        sink_.append(glyphs_[shown_[index_of({column, from.row})].cell.glyph].view());
 }
 
 const std::string& Renderer::absolute_move(console::Position target) {

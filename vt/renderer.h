@@ -52,16 +52,23 @@ struct Capabilities {
 // Plain ANSI sequences, for terminals with no usable description.
 Capabilities ansi_capabilities(bool utf8);
 
-// Turns the console's screen operations into terminal bytes. Keeps a shadow of
-// what the terminal shows so unchanged cells cost nothing and the screen can be
-// repainted after the terminal lost it. Cursor moves are deferred until output
-// or a sync point needs them, and take the fewest bytes available.
+// Turns the console's screen operations into terminal bytes, a frame at a time.
+// Cell updates only change the wanted screen (the back buffer); present() sends
+// the cells whose wanted content differs from what the terminal shows (the
+// front buffer), so a cell written several times between frames goes out once
+// and a cell written back to what it showed goes out not at all. Everything
+// else (scrolling, teletype text, the bell, the cursor shape) first presents
+// what is pending, so the terminal sees the operations in the console's order.
+// Cursor moves are deferred until output or a sync point needs them, and take
+// the fewest bytes available.
 class Renderer {
 public:
     Renderer(Capabilities capabilities, int width, int height, OutputSink& sink);
 
     void put_cells(console::Position start, std::span<const console::Cell> cells);
     void fill_screen(console::Cell cell);
+    // Sends the frame: what changed in the wanted screen since the last one.
+    void present();
     void scroll_up(std::uint8_t attribute);
     // Text for a cursor the program never placed: a teletype at the shell's cursor.
     void write_at_unknown_cursor(std::string_view bytes, std::uint8_t attribute);
@@ -75,7 +82,7 @@ public:
     void place_cursor();
     // The terminal's real size, when it differs from the screen's fixed size.
     void set_visible_size(int width, int height);
-    // Shows the shadow again on a terminal whose content is lost.
+    // Shows the wanted screen again on a terminal whose content is lost.
     void repaint();
     // After another program used the terminal: nothing about its state is known.
     void recover_after_resume();
@@ -85,8 +92,9 @@ public:
     // ask the renderer.
     std::string reset_sequence() const;
     const Capabilities& capabilities() const { return capabilities_; }
-    // What the renderer takes the terminal to show in a cell of the screen, in
-    // the colours it can show; empty while that is unknown. For checks.
+    // What the renderer takes the terminal to show in a cell of the screen once
+    // the frame is presented, in the colours it can show; empty while that is
+    // unknown. For checks.
     std::optional<console::Cell> known_cell(console::Position position) const;
 
 private:
@@ -96,7 +104,7 @@ private:
         bool alt_charset = false;
         std::string_view view() const { return {bytes.data(), length}; }
     };
-    struct ShadowCell {
+    struct KnownCell {
         console::Cell cell;
         bool known = false;
     };
@@ -106,13 +114,16 @@ private:
     void build_colour_sequences();
     std::uint8_t shown_attribute(std::uint8_t attribute) const;
     bool visible(console::Position position) const;
-    ShadowCell& shadow_at(console::Position position);
+    std::size_t index_of(console::Position position) const;
     bool screen_known() const;
+    void mark_all_rows_dirty();
 
     void draw_cell(console::Position position, console::Cell cell);
+    void present_row(int row);
     void emit_cell(console::Position position, console::Cell cell);
     void emit_glyph(const Glyph& glyph);
     void set_alt_charset(bool on);
+    void send_cursor_shape(console::CursorShape shape);
     void set_attribute(std::uint8_t attribute);
     void move_cursor_to(console::Position target);
     std::size_t rewrite_cost(console::Position from, console::Position to) const;
@@ -122,7 +133,7 @@ private:
     std::string relative_sequence(Direction direction, int count) const;
     std::size_t relative_cost(console::Position from, console::Position to);
     void emit_relative_move(console::Position from, console::Position to);
-    void clear_to(std::uint8_t attribute);
+    void send_clear(std::uint8_t attribute);
 
     Capabilities capabilities_;
     int width_;
@@ -130,7 +141,10 @@ private:
     OutputSink& sink_;
     int visible_width_;
     int visible_height_;
-    std::vector<ShadowCell> shadow_;
+    std::vector<KnownCell> wanted_;  // the back buffer: the console's screen as shown
+    std::vector<KnownCell> shown_;   // the front buffer: what the terminal shows now
+    std::vector<bool> dirty_rows_;   // rows whose wanted cells changed since the last frame
+    std::optional<std::uint8_t> pending_clear_;  // a clear to send first, in this attribute
     std::array<Glyph, 256> glyphs_{};
     std::array<std::string, 256> colour_from_unknown_{};
     std::optional<console::Position> terminal_cursor_;  // empty: unknown, as after the last column

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <thread>
 
 #include "console/terminal.h"
 #include "vt/renderer.h"
@@ -10,7 +11,7 @@
 namespace vt {
 
 // Drops the terminal bytes and counts them.
-class CountingSink : public vt::OutputSink {
+class CountingSink : public OutputSink {
 public:
     void append(std::string_view bytes) override { count_ += bytes.size(); }
     std::size_t count() const { return count_; }
@@ -19,36 +20,62 @@ private:
     std::size_t count_ = 0;
 };
 
-// The drawing half of the POSIX terminal with no terminal behind it: every
-// screen operation goes to the real renderer, and no key is ever waiting.
-class RenderingTerminal final : public console::Terminal {
+// The drawing half of a terminal backend: every screen operation of the console
+// goes to a renderer. On its own (benchmarks, fuzzing) it has no keyboard: no
+// key is ever waiting and every read fails.
+class RenderingTerminal : public console::Terminal {
 public:
-    explicit RenderingTerminal(vt::Renderer& renderer) : renderer_(renderer) {}
+    RenderingTerminal(console::ScreenInfo info, Renderer& renderer)
+        : info_(info), renderer_(&renderer) {}
 
-    console::ScreenInfo screen_info() const override { return {80, 25, 0x07}; }
+    console::ScreenInfo screen_info() const override { return info_; }
+    // Only noted, and the rain places the cursor twice a step: no checks.
     void set_cursor_position(console::Position position) override {
-        renderer_.set_cursor_position(position);
+        if (renderer_) renderer_->set_cursor_position(position);
     }
     void set_cursor_shape(console::CursorShape shape) override {
-        renderer_.set_cursor_shape(shape);
+        if (ready_to_draw()) renderer_->set_cursor_shape(shape);
     }
     void put_cells(console::Position start, std::span<const console::Cell> cells) override {
-        renderer_.put_cells(start, cells);
+        if (ready_to_draw()) renderer_->put_cells(start, cells);
     }
-    void fill_screen(console::Cell cell) override { renderer_.fill_screen(cell); }
-    void scroll_up(std::uint8_t attribute) override { renderer_.scroll_up(attribute); }
+    void fill_screen(console::Cell cell) override {
+        if (ready_to_draw()) renderer_->fill_screen(cell);
+    }
+    void scroll_up(std::uint8_t attribute) override {
+        if (ready_to_draw()) renderer_->scroll_up(attribute);
+    }
     void write_at_unknown_cursor(std::string_view bytes, std::uint8_t attribute) override {
-        renderer_.write_at_unknown_cursor(bytes, attribute);
+        if (ready_to_draw()) renderer_->write_at_unknown_cursor(bytes, attribute);
     }
-    void beep() override { renderer_.beep(); }
+    void beep() override {
+        if (ready_to_draw()) renderer_->beep();
+    }
+    void present() override {
+        if (ready_to_draw()) renderer_->present();
+    }
+
     bool enter_raw_input() override { return true; }
     bool leave_raw_input() override { return true; }
     bool read_event(console::KeyEvent&) override { return false; }
     std::span<const console::KeyEvent> pending_events() override { return {}; }
     void sleep_milliseconds(int) override {}
+    void wait_for_input(std::int64_t nanoseconds) override {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
+    }
 
-private:
-    vt::Renderer& renderer_;
+protected:
+    // For a backend that finds its screen and its renderer after it is built.
+    RenderingTerminal() = default;
+    void attach(console::ScreenInfo info, Renderer& renderer) {
+        info_ = info;
+        renderer_ = &renderer;
+    }
+    // Asked before every drawing operation; false when nothing can be drawn.
+    virtual bool ready_to_draw() { return renderer_ != nullptr; }
+
+    console::ScreenInfo info_{};
+    Renderer* renderer_ = nullptr;
 };
 
 }  // namespace vt

@@ -84,7 +84,9 @@ PosixTerminal::PosixTerminal(bool utf8)
     program_ = program_settings(original_);
     raw_ = raw_settings(original_);
     output_.emplace(fd_);
-    renderer_.emplace(load_terminal_capabilities(fd_, utf8), info_.width, info_.height, *output_);
+    screen_renderer_.emplace(load_terminal_capabilities(fd_, utf8), info_.width, info_.height,
+                             *output_);
+    attach(info_, *screen_renderer_);
     update_visible_size();
 
     const std::string reset = renderer_->reset_sequence();
@@ -166,43 +168,17 @@ void PosixTerminal::note_gone() {
     gone_ = true;
 }
 
-void PosixTerminal::set_cursor_position(console::Position position) {
-    if (renderer_) renderer_->set_cursor_position(position);
-}
-
-void PosixTerminal::set_cursor_shape(console::CursorShape shape) {
-    if (!drawing()) return;
+bool PosixTerminal::ready_to_draw() {
+    if (!drawing()) return false;
     handle_signals();
-    renderer_->set_cursor_shape(shape);
+    return drawing();
 }
 
-void PosixTerminal::put_cells(console::Position start, std::span<const console::Cell> cells) {
-    if (!drawing()) return;
-    handle_signals();
-    renderer_->put_cells(start, cells);
-}
-
-void PosixTerminal::fill_screen(console::Cell cell) {
-    if (!drawing()) return;
-    handle_signals();
-    renderer_->fill_screen(cell);
-}
-
-void PosixTerminal::scroll_up(std::uint8_t attribute) {
-    if (!drawing()) return;
-    handle_signals();
-    renderer_->scroll_up(attribute);
-}
-
-void PosixTerminal::write_at_unknown_cursor(std::string_view bytes, std::uint8_t attribute) {
-    if (!drawing()) return;
-    handle_signals();
-    renderer_->write_at_unknown_cursor(bytes, attribute);
-}
-
-void PosixTerminal::beep() {
-    if (!drawing()) return;
-    renderer_->beep();
+void PosixTerminal::present() {
+    if (!ready_to_draw()) return;
+    renderer_->present();
+    output_->flush();
+    if (output_->failed()) note_gone();
 }
 
 bool PosixTerminal::apply_settings(const termios& settings) {
@@ -231,12 +207,12 @@ bool PosixTerminal::leave_raw_input() {
     return apply_settings(program_);
 }
 
-void PosixTerminal::poll_input(int timeout_ms) {
+void PosixTerminal::poll_input(std::int64_t timeout_ns) {
     pollfd request{fd_, POLLIN, 0};
-    const timespec timeout = duration_of(std::int64_t{timeout_ms} * 1'000'000);
-    const int ready = timeout_ms == 0 ? poll(&request, 1, 0)
+    const timespec timeout = duration_of(timeout_ns);
+    const int ready = timeout_ns == 0 ? poll(&request, 1, 0)
                                       : tty_signals::poll_unless_signalled(
-                                            &request, 1, timeout_ms < 0 ? nullptr : &timeout);
+                                            &request, 1, timeout_ns < 0 ? nullptr : &timeout);
     if (ready <= 0) return;  // nothing yet, or a resize or a resume to handle first
     if ((request.revents & POLLIN) != 0)
         read_input();
@@ -264,7 +240,8 @@ bool PosixTerminal::read_event(console::KeyEvent& event) {
             return true;
         }
         if (gone_) return false;
-        poll_input(decoder_.milliseconds_until_decision(monotonic_ms()));
+        const int decision_ms = decoder_.milliseconds_until_decision(monotonic_ms());
+        poll_input(decision_ms < 0 ? -1 : std::int64_t{decision_ms} * 1'000'000);
         decoder_.advance(monotonic_ms());
         flush_for_wait();  // a resize or a resume while waiting repaints at once
     }
@@ -286,6 +263,19 @@ std::span<const console::KeyEvent> PosixTerminal::pending_events() {
         }
     }
     return decoder_.events();
+}
+
+std::int64_t PosixTerminal::now_ns() {
+    return monotonic_ns();
+}
+
+// The pace's wait, with the frame already on the screen: a key cuts it short
+// so that the console sees it at once; a resize or a resume repaints.
+void PosixTerminal::wait_for_input(std::int64_t nanoseconds) {
+    if (fd_ < 0 || finished_ || gone_) return;
+    poll_input(nanoseconds);
+    decoder_.advance(monotonic_ms());
+    present();
 }
 
 void PosixTerminal::sleep_milliseconds(int milliseconds) {

@@ -6,10 +6,10 @@
 #include <optional>
 #include <span>
 
-#include "console/terminal.h"
 #include "platform/posix/tty_output.h"
 #include "vt/key_decoder.h"
 #include "vt/renderer.h"
+#include "vt/rendering_terminal.h"
 
 namespace platform {
 
@@ -26,7 +26,7 @@ namespace platform {
 // key read as failed and a key as always waiting. When the terminal goes away
 // during the run (hang-up, a closed window), output stops and input fails, so
 // the program ends promptly.
-class PosixTerminal final : public console::Terminal {
+class PosixTerminal final : public vt::RenderingTerminal {
 public:
     PosixTerminal();
     ~PosixTerminal() override;
@@ -37,42 +37,38 @@ public:
     // and resets the colours. Called once at the end; the destructor calls it too.
     void finish();
 
-    console::ScreenInfo screen_info() const override { return info_; }
-    void set_cursor_position(console::Position position) override;
-    void set_cursor_shape(console::CursorShape shape) override;
-    void put_cells(console::Position start, std::span<const console::Cell> cells) override;
-    void fill_screen(console::Cell cell) override;
-    void scroll_up(std::uint8_t attribute) override;
-    void write_at_unknown_cursor(std::string_view bytes, std::uint8_t attribute) override;
-    void beep() override;
-
+    void present() override;
     bool enter_raw_input() override;
     bool leave_raw_input() override;
     bool read_event(console::KeyEvent& event) override;
     std::span<const console::KeyEvent> pending_events() override;
     bool input_failed() const override { return gone_; }
     void sleep_milliseconds(int milliseconds) override;
+    std::int64_t now_ns() override;
+    void wait_for_input(std::int64_t nanoseconds) override;
 
 private:
     explicit PosixTerminal(bool utf8);
     bool open_terminal();
     void read_screen_size();
     void update_visible_size();
-    bool drawing() const { return renderer_.has_value() && !gone_; }
+    bool drawing() const { return renderer_ != nullptr && !gone_; }
+    bool ready_to_draw() override;
     void handle_signals();
     void flush_for_wait();
     bool apply_settings(const termios& settings);
-    void poll_input(int timeout_ms);
+    // Reads what the terminal has sent, waiting up to `timeout_ns` for it (0:
+    // not at all, -1: for ever).
+    void poll_input(std::int64_t timeout_ns);
     void read_input();
     void note_gone();
 
     int fd_ = -1;
-    console::ScreenInfo info_{};
     termios original_{};
     termios program_{};
     termios raw_{};
     std::optional<TtyOutput> output_;
-    std::optional<vt::Renderer> renderer_;
+    std::optional<vt::Renderer> screen_renderer_;
     vt::KeyDecoder decoder_;
     std::int64_t next_input_check_ns_ = 0;
     int polls_until_clock_read_ = 0;

@@ -8,8 +8,8 @@
 namespace platform {
 
 // Terminal bytes collected in one buffer and written to the terminal in large
-// pieces: when asked (before any wait) and whenever the buffer grows past a few
-// kilobytes. Once the terminal has gone, nothing more is written.
+// pieces: when asked (a frame, or before any wait) and whenever the buffer grows
+// past what a frame holds. Once the terminal has gone, nothing more is written.
 class TtyOutput : public vt::OutputSink {
 public:
     explicit TtyOutput(int fd) : fd_(fd) {}
@@ -19,7 +19,8 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    static constexpr std::size_t flush_threshold = 4096;
+    // Larger than any frame of a screen of 80 by 25, so a frame is one write.
+    static constexpr std::size_t flush_threshold = 64 * 1024;
 
     int fd_;
     std::string buffer_;

@@ -178,4 +178,17 @@ void Win32ConsoleTerminal::sleep_milliseconds(int milliseconds) {
     Sleep(static_cast<DWORD>(std::max(milliseconds, 0)));
 }
 
+// The console's input handle is signalled while any event is pending, so an
+// empty queue lets a key end the pace's wait at once. Events already queued
+// (the console polls without removing them) would end every wait at once:
+// then the wait is a plain sleep, and the console sees them when it ends.
+void Win32ConsoleTerminal::wait_for_input(std::int64_t nanoseconds) {
+    const auto milliseconds = static_cast<DWORD>((nanoseconds + 999'999) / 1'000'000);
+    DWORD pending = 0;
+    if (is_open(input_) && GetNumberOfConsoleInputEvents(input_, &pending) && pending == 0)
+        WaitForSingleObject(input_, milliseconds);
+    else
+        Sleep(milliseconds);
+}
+
 }  // namespace platform

@@ -47,6 +47,7 @@ public:
     bool read_event(console::KeyEvent& event) override;
     std::span<const console::KeyEvent> pending_events() override;
     void sleep_milliseconds(int milliseconds) override;
+    void wait_for_input(std::int64_t nanoseconds) override;
 
 private:
     void fill_cells(COORD start, DWORD count, console::Cell cell);

@@ -400,4 +400,34 @@ INSTANTIATE_TEST_SUITE_P(
                     LastLockCase{"OneStepEarlier", 1, 77, app::Outcome::halted}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- The pace: the lock chance is the length of the show ---
+
+struct ShowLength {
+    std::int32_t lock_chance;
+    double shortest_seconds;
+    double longest_seconds;
+};
+
+class RainPace : public testing::TestWithParam<ShowLength> {};
+
+// The console's waits are the time a viewer watches; the in-memory terminal
+// takes no time of its own, so they add up to the whole show.
+TEST_P(RainPace, CompleteRunLastsAsLongAsOnAPcConsole) {
+    RainRun run(GetParam().lock_chance);
+    run.play();
+    ASSERT_TRUE(run.board.complete());
+    double seconds = 0;
+    for (const std::int64_t wait : run.terminal.waits_ns())
+        seconds += static_cast<double>(wait) / 1e9;
+    EXPECT_GE(seconds, GetParam().shortest_seconds);
+    EXPECT_LE(seconds, GetParam().longest_seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(LockChances, RainPace,
+                         testing::Values(ShowLength{100, 0.8, 1.3}, ShowLength{1000, 6.0, 10.0},
+                                         ShowLength{10000, 60.0, 100.0}),
+                         [](const testing::TestParamInfo<ShowLength>& info) {
+                             return std::to_string(info.param.lock_chance);
+                         });
+
 }  // namespace

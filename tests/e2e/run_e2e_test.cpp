@@ -191,8 +191,8 @@ void expect_clean_exit(const PtySession& session) {
 
 // --- Runs that no typing time can change: the terminal shows the in-process screen.
 
-// The last cell either outcome panel draws: the bottom-right corner of the DONE
-// panel (row 18) or of the HALTED panel (row 14). No earlier screen has it there.
+// The bottom-right corner of the DONE panel (row 18) or of the HALTED panel
+// (row 14), the last cell either panel draws. No earlier screen has it there.
 bool outcome_panel_drawn(const PtySession& session) {
     return session.cell(55, 18).glyph == U'\u2518' || session.cell(55, 14).glyph == U'\u2518';
 }
@@ -218,10 +218,12 @@ TEST_P(SameScreenAsInProcess, WaitsOnTheFinalScreenAndKeepsItUnderAnArrow) {
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send(run.target_key.bytes);
 
-    // The closing read waits once the outcome panel is drawn.
+    // The closing read waits once the outcome panel is drawn; the rest of its
+    // frame may still be in transit.
     const bool waiting = session.wait_until(
         [&] { return session.in_raw_input() && outcome_panel_drawn(session); }, whole_run_deadline);
     ASSERT_TRUE(waiting) << "no outcome panel with a key read";
+    ASSERT_TRUE(session.wait_for_raw_input());
     const std::string before_closing_key = differences(picture_of(session), expected);
     ASSERT_TRUE(before_closing_key.empty()) << before_closing_key;
     EXPECT_FALSE(session.exited());

@@ -105,8 +105,10 @@ TEST_P(TerminalRendererTest, SendsExpectedBytes) {
     RecordingSink sink;
     Renderer renderer(test_case.capabilities(), 80, 25, sink);
     test_case.setup(renderer);
+    renderer.present();
     sink.take();
     test_case.action(renderer);
+    renderer.present();
     EXPECT_EQ(sink.take(), test_case.expected);
 }
 
@@ -169,6 +171,14 @@ const RendererCase renderer_cases[] = {
     {"AfterLastColumnReaddressed", utf8_ansi, puts({80, 1}, "A", 0x07), puts({1, 2}, "B", 0x07),
      "\x1b[2;1HB"},
     {"IdenticalCellsSkipped", utf8_ansi, puts({1, 1}, "AB", 0x1E), puts({1, 1}, "AB", 0x1E), ""},
+
+    // Frames: only what differs from the last frame goes out.
+    {"CellWrittenTwiceInAFrameSentOnce", utf8_ansi, puts({1, 1}, " ", 0x07),
+     both(puts({5, 1}, "A", 0x07), puts({5, 1}, "B", 0x07)), "\x1b[3CB"},
+    {"CellWrittenBackInAFrameSendsNothing", utf8_ansi, puts({5, 1}, "A", 0x0A),
+     both(puts({5, 1}, "B", 0x0C), puts({5, 1}, "A", 0x0A)), ""},
+    {"FrameGoesOutRowByRow", utf8_ansi, puts({1, 1}, " ", 0x07),
+     both(puts({3, 2}, "B", 0x07), puts({2, 1}, "A", 0x07)), "A\x1b[1BB"},
     {"VisibleCursorPlacedAtSyncPoint", utf8_ansi, puts({1, 1}, "A", 0x07),
      [](Renderer& renderer) {
          renderer.set_cursor_position({10, 5});
@@ -238,6 +248,7 @@ TEST(TerminalRendererResume, RepaintsEverythingAfterResumeWithShapeAgain) {
     renderer.set_cursor_shape(CursorShape::hidden);
     renderer.fill_screen({' ', 0x07});
     put(renderer, {1, 1}, "X", 0x0A);
+    renderer.present();
     sink.take();
     renderer.recover_after_resume();
     EXPECT_EQ(sink.take(), "\x1b[?25l\x1b[0m\x1b[H\x1b[2J\x1b[92;40mX");
@@ -257,8 +268,10 @@ TEST(TerminalRendererSize, CellsBeyondASmallerTerminalWaitForRepaint) {
     Renderer renderer(utf8_ansi(), 80, 25, sink);
     renderer.fill_screen({' ', 0x07});
     renderer.set_visible_size(40, 10);
+    renderer.present();
     sink.take();
     put(renderer, {50, 5}, "A", 0x07);
+    renderer.present();
     EXPECT_EQ(sink.take(), "");
     renderer.set_visible_size(80, 25);
     renderer.repaint();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -22,9 +23,27 @@ constexpr int screen_rows = 25;
 // Generous: a sanitizer build on a busy machine rains slowly, and a normal
 // run takes a few seconds.
 constexpr std::chrono::milliseconds rain_deadline = 120s;
+// How long a viewer looks at the panels; the rain's frames last as long as
+// the run took between them.
 constexpr int target_panel_milliseconds = 2500;
-constexpr int rain_frame_milliseconds = 700;
 constexpr int done_panel_milliseconds = 4000;
+
+// The run's own time: the wall clock less the spells it spent stopped for a
+// picture.
+class RunClock {
+public:
+    void start() { started_ = std::chrono::steady_clock::now(); }
+    void add_stopped(std::chrono::steady_clock::duration stopped) { stopped_ += stopped; }
+    int milliseconds() const {
+        const auto run_time = std::chrono::steady_clock::now() - started_ - stopped_;
+        return static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(run_time).count());
+    }
+
+private:
+    std::chrono::steady_clock::time_point started_;
+    std::chrono::steady_clock::duration stopped_{};
+};
 
 ScreenPicture capture(const e2e::PtySession& session) {
     ScreenPicture picture(screen_columns, screen_rows);
@@ -72,6 +91,13 @@ void wait_for(e2e::PtySession& session, const std::function<bool()>& condition,
         throw std::runtime_error("decrypt did not reach " + std::string(moment) + " in time");
 }
 
+// At a key read the frame that ends with the panel may still be in transit.
+void wait_for_panel(e2e::PtySession& session, const std::function<bool()>& condition,
+                    std::chrono::milliseconds deadline, std::string_view moment) {
+    wait_for(session, condition, deadline, moment);
+    session.wait_for_raw_input();
+}
+
 void wait_until_stopped(pid_t pid) {
     siginfo_t info{};
     int result = 0;
@@ -87,7 +113,8 @@ void wait_until_stopped(pid_t pid) {
 // lets it go on: the picture is one real moment of the run. Where exactly the
 // rain is when the stop lands depends on timing, so such a picture differs a
 // little from run to run.
-ScreenPicture capture_stopped(e2e::PtySession& session) {
+ScreenPicture capture_stopped(e2e::PtySession& session, RunClock& clock) {
+    const auto stopped_at = std::chrono::steady_clock::now();
     session.send_signal(SIGSTOP);
     wait_until_stopped(session.pid());
     std::size_t seen = std::string::npos;
@@ -101,6 +128,7 @@ ScreenPicture capture_stopped(e2e::PtySession& session) {
         },
         e2e::default_deadline, "the end of its output");
     ScreenPicture picture = capture(session);
+    clock.add_stopped(std::chrono::steady_clock::now() - stopped_at);
     session.send_signal(SIGCONT);
     return picture;
 }
@@ -117,19 +145,41 @@ bool in(const std::vector<int>& values, int value) {
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
-void capture_rain(e2e::PtySession& session, const RunScript& script, RunPictures& pictures) {
+// Each of the rain's frames lasts until the next one was taken, in the run's
+// own time, so the animation keeps the pace the program keeps.
+class RainFrames {
+public:
+    RainFrames(std::vector<TimedPicture>& animation, RunClock& clock)
+        : animation_(animation), clock_(clock) {}
+    void add(const ScreenPicture& picture) {
+        end_last();
+        animation_.push_back({picture, 0});
+        taken_at_ = clock_.milliseconds();
+    }
+    void end_last() {
+        if (taken_at_) animation_.back().milliseconds = clock_.milliseconds() - *taken_at_;
+        taken_at_.reset();
+    }
+
+private:
+    std::vector<TimedPicture>& animation_;
+    RunClock& clock_;
+    std::optional<int> taken_at_;
+};
+
+void capture_rain(e2e::PtySession& session, const RunScript& script, RunPictures& pictures,
+                  RainFrames& frames, RunClock& clock) {
     wait_for(
         session, [&] { return digits_in_rows(session, 4, 24) >= script.warm_up_frame_digits; },
         rain_deadline, "the rain");
-    pictures.animation.push_back({capture_stopped(session), rain_frame_milliseconds});
+    frames.add(capture_stopped(session, clock));
     for (const int locks : rain_stops(script)) {
         wait_for(
             session, [&] { return locked_digits(session) >= locks; }, rain_deadline,
             std::to_string(locks) + " locked columns");
-        const ScreenPicture picture = capture_stopped(session);
+        const ScreenPicture picture = capture_stopped(session, clock);
         if (locks == script.rain_picture_locks) pictures.rain = picture;
-        if (in(script.animation_locks, locks))
-            pictures.animation.push_back({picture, rain_frame_milliseconds});
+        if (in(script.animation_locks, locks)) frames.add(picture);
     }
 }
 
@@ -148,21 +198,26 @@ RunPictures capture_run(const RunScript& script) {
     options.arguments = script.arguments;
     options.working_directory = script.sample_directory;
     options.pin_clock = true;  // frozen at the start of 2020: the pictures' seed
+    options.environment = {{"DECRYPT_SPEED", ""}};  // the pace a user sees
     e2e::PtySession session(options);
 
     RunPictures pictures;
-    wait_for(
+    wait_for_panel(
         session, [&] { return target_panel_waiting(session); }, e2e::default_deadline,
         "the target panel");
     pictures.target_panel = capture(session);
     pictures.animation.push_back({pictures.target_panel, target_panel_milliseconds});
 
+    RunClock clock;
+    RainFrames frames(pictures.animation, clock);
     session.send(" ");
-    capture_rain(session, script, pictures);
+    clock.start();
+    capture_rain(session, script, pictures, frames, clock);
 
-    wait_for(
+    wait_for_panel(
         session, [&] { return done_panel_waiting(session); }, rain_deadline,
         "the DECRYPT DONE panel");
+    frames.end_last();
     pictures.done = capture(session);
     pictures.animation.push_back({pictures.done, done_panel_milliseconds});
     close_run(session);

@@ -1,0 +1,144 @@
+#include "console/pacing.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/memory_terminal.h"
+#include "console_test_support.h"
+
+namespace {
+
+using console::Pace;
+using console::Pacer;
+using namespace std::string_literals;
+
+constexpr std::int64_t millisecond = 1'000'000;
+
+struct PaceText {
+    std::string text;
+    std::optional<double> speed;  // empty: refused
+    bool unlimited = false;
+};
+
+class ParsePace : public testing::TestWithParam<PaceText> {};
+
+TEST_P(ParsePace, AcceptsPositiveDecimalsAndMaxOnly) {
+    const PaceText& expected = GetParam();
+    const std::optional<Pace> pace = console::parse_pace(expected.text);
+    ASSERT_EQ(pace.has_value(), expected.speed.has_value());
+    if (!pace) return;
+    EXPECT_EQ(pace->unlimited, expected.unlimited);
+    if (!expected.unlimited) {
+        EXPECT_DOUBLE_EQ(pace->speed, *expected.speed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParsePace,
+    testing::Values(PaceText{"1", 1.0}, PaceText{"2", 2.0}, PaceText{"0.5", 0.5},
+                    PaceText{".25", 0.25}, PaceText{"3.", 3.0}, PaceText{"007", 7.0},
+                    PaceText{"max", 1.0, true}, PaceText{"", std::nullopt},
+                    PaceText{"0", std::nullopt}, PaceText{"0.000", std::nullopt},
+                    PaceText{"-1", std::nullopt}, PaceText{"+2", std::nullopt},
+                    PaceText{"1e3", std::nullopt}, PaceText{"2x", std::nullopt},
+                    PaceText{" 2", std::nullopt}, PaceText{"1.2.3", std::nullopt},
+                    PaceText{".", std::nullopt}, PaceText{"MAX", std::nullopt},
+                    PaceText{"inf", std::nullopt}, PaceText{"nan", std::nullopt},
+                    PaceText{"2,5", std::nullopt}, PaceText{"fast", std::nullopt}));
+
+// Steps like the rain's: a key poll and a cursor move, 20 microseconds of a
+// PC console's time at the standard pace.
+void poll_and_move(console::Console& console, int steps) {
+    for (int i = 0; i < steps; ++i) {
+        console.key_waiting();
+        console.move_to(2 + i % 78, 4);
+    }
+}
+
+std::int64_t total(const std::vector<std::int64_t>& waits) {
+    return std::accumulate(waits.begin(), waits.end(), std::int64_t{0});
+}
+
+TEST(Pacing, StandardPaceWaitsAFrameAtATimeForTheModelledTime) {
+    console::MemoryTerminal terminal;
+    console::Console console(terminal);
+    poll_and_move(console, 10'000);  // 200 ms of the console's time
+    const std::vector<std::int64_t>& waits = terminal.waits_ns();
+    ASSERT_FALSE(waits.empty());
+    EXPECT_GE(total(waits), 200 * millisecond - 2 * Pacer::frame_interval_ns);
+    EXPECT_LE(total(waits), 200 * millisecond);
+    for (const std::int64_t wait : waits) {
+        EXPECT_GT(wait, Pacer::frame_interval_ns);
+        EXPECT_LE(wait, Pacer::frame_interval_ns + 2 * millisecond);
+    }
+    // Each wait follows the frame that shows what was drawn up to it.
+    EXPECT_EQ(terminal.frames(), static_cast<int>(waits.size()));
+}
+
+TEST(Pacing, SpeedScalesTheTimeWaited) {
+    for (const double speed : {2.0, 0.5}) {
+        console::MemoryTerminal terminal;
+        console::Console console(terminal, Pace{speed, false});
+        poll_and_move(console, 10'000);
+        const double expected = 200.0 * millisecond / speed;
+        EXPECT_NEAR(static_cast<double>(total(terminal.waits_ns())), expected,
+                    2.0 * Pacer::frame_interval_ns)
+            << "speed " << speed;
+    }
+}
+
+TEST(Pacing, AsFastAsPossibleNeverWaitsAndSendsAFrameAFrameIntervalApart) {
+    console::MemoryTerminal terminal;
+    terminal.advance_clock_per_reading(millisecond);
+    console::Console console(terminal, Pace::as_fast_as_possible());
+    poll_and_move(console, 100'000);
+    EXPECT_TRUE(terminal.waits_ns().empty());
+    const std::int64_t elapsed = terminal.now_ns();
+    EXPECT_GE(terminal.frames(), 1);
+    EXPECT_LE(terminal.frames(), elapsed / Pacer::frame_interval_ns + 1);
+}
+
+TEST(Pacing, AConsoleSlowerThanItsPaceNeitherWaitsNorFloodsTheTerminal) {
+    console::MemoryTerminal terminal;
+    terminal.advance_clock_per_reading(2 * millisecond);  // twice the time modelled
+    console::Console console(terminal);
+    poll_and_move(console, 10'000);
+    EXPECT_TRUE(terminal.waits_ns().empty());
+    const std::int64_t elapsed = terminal.now_ns();
+    EXPECT_GE(terminal.frames(), 1);
+    EXPECT_LE(terminal.frames(), elapsed / Pacer::frame_interval_ns + 1);
+}
+
+TEST(Pacing, AWaitingKeyIsAnsweredWithoutWaiting) {
+    console::MemoryTerminal terminal;
+    console::Console console(terminal);
+    terminal.queue_event_after_polls(console_test::press('K', 'k'), 1'000);
+    int polls = 0;
+    while (!console.key_waiting()) {
+        console.move_to(2 + polls % 78, 4);
+        ++polls;
+    }
+    ASSERT_FALSE(terminal.waits_ns().empty());
+    const std::size_t waits_before_answer = terminal.waits_ns().size();
+    for (int row = 12; row <= 14; ++row) {  // a small panel's worth of drawing
+        console.move_to(29, row);
+        console.write_text("%s", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0");
+    }
+    EXPECT_EQ(terminal.waits_ns().size(), waits_before_answer);
+}
+
+TEST(Pacing, TimeSpentInAPauseIsNotMadeUpByRushing) {
+    console::MemoryTerminal terminal;
+    console::Console console(terminal);
+    poll_and_move(console, 400);  // 8 ms ahead, less than a frame
+    console.pause_seconds(1);
+    poll_and_move(console, 2'000);  // 40 ms of the console's time
+    EXPECT_GE(total(terminal.waits_ns()), 40 * millisecond - 2 * Pacer::frame_interval_ns);
+}
+
+}  // namespace
