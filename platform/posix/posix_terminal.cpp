@@ -19,8 +19,10 @@ namespace platform {
 namespace {
 
 constexpr std::uint8_t start_up_attribute = 0x07;
-constexpr int fallback_columns = 80;
-constexpr int fallback_rows = 25;
+// The screen the program is made for; a terminal shows a smaller one's top-left
+// part, as after a resize.
+constexpr int least_columns = 80;
+constexpr int least_rows = 25;
 constexpr int escape_timeout_ms = 50;
 constexpr std::int64_t input_check_interval_ns = 1'000'000;
 constexpr int polls_per_clock_read = 32;  // a few microseconds of the rain
@@ -60,9 +62,10 @@ termios raw_settings(termios settings) {
     return settings;
 }
 
-// The console keeps sizes in 8 bits; a larger terminal shows the first 255.
-std::uint8_t eight_bit_size(int size) {
-    return static_cast<std::uint8_t>(std::min(size, 255));
+// At least the size the program is made for, and within the console's 8 bits:
+// a larger terminal shows the first 255.
+std::uint8_t screen_size(int terminal_size, int least) {
+    return static_cast<std::uint8_t>(std::clamp(terminal_size, least, 255));
 }
 
 bool terminal_size(int fd, int& columns, int& rows) {
@@ -108,13 +111,16 @@ bool PosixTerminal::open_terminal() {
     return false;
 }
 
-// A terminal that does not know its size (some serial lines) gets the size the
-// program is made for.
+// The console's screen is never smaller than the program's 80 by 25, so the
+// program's drawings never wrap or scroll on a small terminal: the terminal
+// shows what fits. One that does not know its size (some serial lines) gets
+// exactly 80 by 25.
 void PosixTerminal::read_screen_size() {
-    int columns = fallback_columns;
-    int rows = fallback_rows;
+    int columns = least_columns;
+    int rows = least_rows;
     terminal_size(fd_, columns, rows);
-    info_ = console::ScreenInfo{eight_bit_size(columns), eight_bit_size(rows), start_up_attribute};
+    info_ = console::ScreenInfo{screen_size(columns, least_columns), screen_size(rows, least_rows),
+                                start_up_attribute};
 }
 
 void PosixTerminal::update_visible_size() {

@@ -107,8 +107,10 @@ std::string describe(const e2e::ScreenCell& cell) {
 std::string differences(const PtySession& session, const console::ScreenModel& screen) {
     std::string report;
     int reported = 0;
-    for (int row = 1; row <= screen.height() && reported < 10; ++row) {
-        for (int column = 1; column <= screen.width() && reported < 10; ++column) {
+    const int rows = std::min(screen.height(), session.rows());
+    const int columns = std::min(screen.width(), session.columns());
+    for (int row = 1; row <= rows && reported < 10; ++row) {
+        for (int column = 1; column <= columns && reported < 10; ++column) {
             const e2e::ScreenCell shown = session.cell(column, row);
             const e2e::ScreenCell expected = e2e::as_shown(screen.cell({column, row}));
             if (shown.glyph == expected.glyph && shown.foreground == expected.foreground &&
@@ -124,14 +126,15 @@ std::string differences(const PtySession& session, const console::ScreenModel& s
 
 class ScreenSize : public HostileTerminal, public testing::WithParamInterface<SizeCase> {
 protected:
-    // The completing run in-process on a console of the size the program takes:
-    // Enter at the target panel, then an arrow at the closing read.
+    // The completing run in-process on a console of the size the program takes
+    // (never smaller than 80 by 25, at most 255 each way): Enter at the target
+    // panel, then an arrow at the closing read.
     console::ScreenModel in_process_screen() const {
-        const auto clamped = [](int size) {
-            return static_cast<std::uint8_t>(std::min(size, 255));
+        const auto clamped = [](int size, int least) {
+            return static_cast<std::uint8_t>(std::clamp(size, least, 255));
         };
-        console::MemoryTerminal terminal(
-            {clamped(GetParam().columns), clamped(GetParam().rows), e2e::start_up_attribute});
+        console::MemoryTerminal terminal({clamped(GetParam().columns, 80),
+                                          clamped(GetParam().rows, 25), e2e::start_up_attribute});
         terminal.queue_event({true, 0x0D, 0, '\r'});
         terminal.queue_event_after_polls({true, 0x26, 0, 0}, 1'000'000'000);
         console::Console console(terminal);
@@ -182,6 +185,8 @@ TEST_P(ScreenSize, CompleteRunShowsWhatTheConsoleHoldsAndEndsNormally) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ScreenSize,
     testing::Values(SizeCase{"OneByOne", 1, 1, false}, SizeCase{"TenByFive", 10, 5, false},
+                    SizeCase{"QuarterOfTheScreen", 40, 12, false},
+                    SizeCase{"OneRowShort", 80, 24, true}, SizeCase{"OneColumnShort", 79, 25, true},
                     SizeCase{"OneSmallerEachWay", 79, 24, true},
                     SizeCase{"TheConsolesOwn", 80, 25, true}, SizeCase{"WideScreen", 132, 43, true},
                     SizeCase{"LargestHeld", 255, 255, true},
