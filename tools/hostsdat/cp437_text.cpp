@@ -2,19 +2,20 @@
 
 #include <array>
 
+#include "console/control_bytes.h"
 #include "console/cp437.h"
 #include "tools/hostsdat/utf8.h"
 
 namespace hostsdat {
 namespace {
 
-constexpr std::uint8_t nul = 0x00;
-constexpr std::uint8_t bell = 0x07;
-constexpr std::uint8_t backspace = 0x08;
-constexpr std::uint8_t line_feed = 0x0A;
-constexpr std::uint8_t carriage_return = 0x0D;
-constexpr std::uint8_t end_of_file = 0x1A;
-constexpr std::uint8_t del = 0x7F;
+using console::backspace;
+using console::bell;
+using console::carriage_return;
+using console::del;
+using console::end_of_file;
+using console::line_feed;
+using console::nul;
 
 constexpr char32_t control_picture_base = 0x2400;  // U+2400 pictures NUL, U+240A LF ...
 
