@@ -4,7 +4,7 @@
 
 #include "console/control_bytes.h"
 #include "console/cp437.h"
-#include "tools/hostsdat/utf8.h"
+#include "runtime/utf8.h"
 
 namespace hostsdat {
 namespace {
@@ -92,9 +92,9 @@ std::string field_to_utf8(std::string_view bytes) {
     for (const char signed_byte : bytes) {
         const auto byte = static_cast<std::uint8_t>(signed_byte);
         if (is_forbidden_in_field(byte))
-            append_utf8(text, control_picture_base + byte);
+            runtime::append_utf8(text, control_picture_base + byte);
         else
-            append_utf8(text, console::cp437_to_unicode(byte));
+            runtime::append_utf8(text, console::cp437_to_unicode(byte));
     }
     return text;
 }
@@ -103,7 +103,7 @@ std::string screen_glyphs_to_utf8(std::string_view glyphs) {
     std::string text;
     for (const char signed_byte : glyphs) {
         const auto byte = static_cast<std::uint8_t>(signed_byte);
-        append_utf8(text, byte == nul ? U' ' : console::cp437_to_unicode(byte));
+        runtime::append_utf8(text, byte == nul ? U' ' : console::cp437_to_unicode(byte));
     }
     return text;
 }
