@@ -1,21 +1,17 @@
 #include "app/directory_stream.h"
 
+#include "console/control_bytes.h"
+
 namespace app {
-namespace {
-
-constexpr int carriage_return = 0x0D;
-constexpr int end_of_text = 0x1A;
-
-}  // namespace
 
 int DirectoryStream::read_byte() {
     while (!at_end_) {
         const int byte = std::fgetc(file_);
-        if (byte == EOF || (text_mode_ && byte == end_of_text)) {
+        if (byte == EOF || (text_mode_ && byte == console::end_of_file)) {
             at_end_ = true;
             break;
         }
-        if (text_mode_ && byte == carriage_return) continue;
+        if (text_mode_ && byte == console::carriage_return) continue;
         return byte;
     }
     return -1;

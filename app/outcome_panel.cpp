@@ -15,9 +15,12 @@ constexpr int digits_per_row = 13;
 constexpr int done_bottom_row = 18;
 constexpr int halted_top_row = 12;
 
-constexpr auto top_border = console::box_rule<25>('\xDA', '\xC4', '\xBF');
-constexpr auto middle_rule = console::box_rule<25>('\xC3', '\xC4', '\xB4');
-constexpr auto bottom_border = console::box_rule<25>('\xC0', '\xC4', '\xD9');
+constexpr auto top_border =
+    console::box_rule<25>(console::box_down_right, console::box_horizontal, console::box_down_left);
+constexpr auto middle_rule = console::box_rule<25>(
+    console::box_vertical_right, console::box_horizontal, console::box_vertical_left);
+constexpr auto bottom_border =
+    console::box_rule<25>(console::box_up_right, console::box_horizontal, console::box_up_left);
 
 void draw_row(console::Console& console, int row, const char* text) {
     console.move_to(panel_column, row);

@@ -1,13 +1,13 @@
 #include "app/run_sequence.h"
 
 #include <cstring>
-#include <memory>
 
 #include "app/decryption_rain.h"
 #include "app/directory_stream.h"
 #include "app/outcome_panel.h"
 #include "app/run_settings.h"
 #include "app/target_panel.h"
+#include "runtime/owned_file.h"
 #include "runtime/random_source.h"
 
 namespace app {
@@ -15,11 +15,6 @@ namespace {
 
 constexpr std::size_t expected_argument_count = 6;  // the program path and five arguments
 constexpr std::size_t target_code_length = 4;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using DirectoryFile = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
@@ -34,7 +29,7 @@ int run_decrypt(console::Console& console, const std::vector<std::string>& argum
         return 0;
     }
     // Binary mode: the stream applies the text-mode rules itself, the same everywhere.
-    const DirectoryFile file(std::fopen(environment.directory_path, "rb"));
+    const runtime::OwnedFile file(std::fopen(environment.directory_path, "rb"));
     if (!file) {
         std::fputs("Error: hosts.dat not found.\r\n", environment.standard_output);
         std::fflush(environment.standard_output);

@@ -8,8 +8,10 @@ namespace {
 constexpr int panel_column = 24;
 constexpr int top_row = 10;
 constexpr int bottom_row = 15;
-constexpr auto top_border = console::box_rule<35>('\xDA', '\xC4', '\xBF');
-constexpr auto bottom_border = console::box_rule<35>('\xC0', '\xC4', '\xD9');
+constexpr auto top_border =
+    console::box_rule<35>(console::box_down_right, console::box_horizontal, console::box_down_left);
+constexpr auto bottom_border =
+    console::box_rule<35>(console::box_up_right, console::box_horizontal, console::box_up_left);
 
 void draw_unknown_target_rows(console::Console& console, const char* code) {
     const auto byte = [code](int i) { return static_cast<unsigned char>(code[i]); };

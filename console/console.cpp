@@ -7,15 +7,11 @@
 #include <limits>
 #include <string>
 
+#include "console/control_bytes.h"
 #include "console/key_rules.h"
 
 namespace console {
 namespace {
-
-constexpr std::uint8_t bell = 7;
-constexpr std::uint8_t backspace = 8;
-constexpr std::uint8_t line_feed = 10;
-constexpr std::uint8_t carriage_return = 13;
 
 // The bytes that act rather than show a glyph.
 constexpr bool is_control_byte(std::uint8_t byte) {

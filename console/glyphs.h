@@ -3,25 +3,26 @@
 #include <array>
 #include <cstddef>
 
-// Code page 437 bytes of the box-drawing and block glyphs. The macros are string
-// literals so they join adjacent literals without an escape running into the
-// following text ("\xB3" "ABC" stays two pieces, "\xB3ABC" would not).
-#define GLYPH_DOWN_RIGHT "\xDA"      // ┌
-#define GLYPH_HORIZONTAL "\xC4"      // ─
-#define GLYPH_DOWN_LEFT "\xBF"       // ┐
-#define GLYPH_VERTICAL "\xB3"        // │
-#define GLYPH_UP_RIGHT "\xC0"        // └
-#define GLYPH_UP_LEFT "\xD9"         // ┘
-#define GLYPH_VERTICAL_RIGHT "\xC3"  // ├
-#define GLYPH_VERTICAL_LEFT "\xB4"   // ┤
-#define GLYPH_FULL_BLOCK "\xDB"      // █
+// The vertical line is also a string literal, so it joins the panel text around
+// it in one format string without an escape running into the following text
+// ("\xB3" "ABC" stays two pieces, "\xB3ABC" would not).
+#define GLYPH_VERTICAL "\xB3"  // │
 
 namespace console {
 
-inline constexpr char full_block = '\xDB';
+// Code page 437 bytes of the box-drawing and block glyphs.
+inline constexpr char box_down_right = '\xDA';      // ┌
+inline constexpr char box_horizontal = '\xC4';      // ─
+inline constexpr char box_down_left = '\xBF';       // ┐
+inline constexpr char box_up_right = '\xC0';        // └
+inline constexpr char box_up_left = '\xD9';         // ┘
+inline constexpr char box_vertical_right = '\xC3';  // ├
+inline constexpr char box_vertical_left = '\xB4';   // ┤
+inline constexpr char full_block = '\xDB';          // █
 
 // A horizontal rule of `inner` line glyphs between two corner glyphs, as a
-// terminated string: box_rule<3>('\xDA', '\xC4', '\xBF') is "┌───┐".
+// terminated string: box_rule<3>(box_down_right, box_horizontal, box_down_left)
+// is "┌───┐".
 template <std::size_t inner>
 constexpr std::array<char, inner + 3> box_rule(char left, char line, char right) {
     std::array<char, inner + 3> rule{};

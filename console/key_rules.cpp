@@ -6,7 +6,7 @@ namespace console {
 namespace {
 
 constexpr bool is_letter_key(std::uint16_t virtual_key) {
-    return virtual_key >= 0x41 && virtual_key <= 0x5A;
+    return virtual_key >= 'A' && virtual_key <= 'Z';  // a letter key's code is its capital
 }
 
 constexpr int as_signed_byte(std::uint8_t byte) {
@@ -29,7 +29,8 @@ std::optional<int> read_value_of(const KeyEvent& event) {
 
     std::uint16_t virtual_key = event.virtual_key;
     // With Num Lock on, the keypad's decimal key reports itself as Delete.
-    if ((event.modifiers & num_lock_on) && virtual_key == vk_delete) virtual_key = vk_decimal;
+    if ((event.modifiers & num_lock_on) && virtual_key == vk_delete)
+        virtual_key = vk_keypad_decimal;
 
     const KeyTableRow* row = find_key_row(virtual_key);
     if (row == nullptr) return std::nullopt;
@@ -41,7 +42,7 @@ std::optional<int> read_value_of(const KeyEvent& event) {
 bool counts_as_waiting_key(const KeyEvent& event) {
     if (!event.pressed) return false;
     if (event.virtual_key == vk_shift || event.virtual_key == vk_control ||
-        event.virtual_key == vk_menu)
+        event.virtual_key == vk_alt)
         return false;
     const KeyTableRow* row = find_key_row(event.virtual_key);
     return row != nullptr && choose_key_value(*row, event) != no_value;

@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "runtime/utf8.h"
+
 namespace e2e {
 namespace {
 
@@ -70,24 +72,6 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
 
 void set_non_blocking(int fd) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-}
-
-void append_utf8(std::string& out, char32_t code_point) {
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | (code_point >> 6));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        out += static_cast<char>(0xE0 | (code_point >> 12));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code_point >> 18));
-        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
 }
 
 std::optional<int> palette_index(const VTermColor& colour, bool foreground) {
@@ -400,7 +384,7 @@ ScreenCell PtySession::cell(int column, int row) const {
 std::string PtySession::row_text(int row) const {
     std::string text;
     for (int column = 1; column <= columns_; ++column)
-        append_utf8(text, cell(column, row).glyph);
+        runtime::append_utf8(text, cell(column, row).glyph);
     return text;
 }
 

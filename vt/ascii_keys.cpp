@@ -1,96 +1,82 @@
 #include "vt/ascii_keys.h"
 
+#include <algorithm>
 #include <array>
-#include <string_view>
+
+#include "console/control_bytes.h"
+#include "console/key_table.h"
 
 namespace vt {
 namespace {
 
 struct KeyOfByte {
-    std::uint16_t virtual_key = 0;
+    std::uint16_t virtual_key = 0;  // 0: no key types the byte yet
     std::uint32_t modifiers = 0;
     std::uint8_t character = 0;
 };
 
-// Punctuation keys of a US layout: the unshifted legend, the shifted one, the key.
-struct PunctuationKey {
-    char plain;
-    char shifted;
-    std::uint16_t virtual_key;
+using AsciiKeys = std::array<KeyOfByte, 128>;
+
+// The key table's columns a terminal byte can come from. A byte several keys type
+// is read as the plainest press (Enter, not Ctrl+M), and within a column as the
+// key earliest in the table (Ctrl+Enter, not Ctrl+J, for a line feed).
+struct Column {
+    std::int16_t console::KeyTableRow::*values;
+    std::uint32_t modifiers;
 };
 
-constexpr std::array<PunctuationKey, 11> punctuation_keys{{
-    {';', ':', 0xBA},
-    {'=', '+', 0xBB},
-    {',', '<', 0xBC},
-    {'-', '_', 0xBD},
-    {'.', '>', 0xBE},
-    {'/', '?', 0xBF},
-    {'`', '~', 0xC0},
-    {'[', '{', 0xDB},
-    {'\\', '|', 0xDC},
-    {']', '}', 0xDD},
-    {'\'', '"', 0xDE},
+constexpr std::array<Column, 3> typing_columns{{
+    {&console::KeyTableRow::plain, 0},
+    {&console::KeyTableRow::shift, console::shift_pressed},
+    {&console::KeyTableRow::ctrl, console::left_ctrl_pressed},
 }};
 
-// Shift with the digit keys 0 to 9.
-constexpr std::string_view shifted_digits = ")!@#$%^&*(";
+// A terminal sends the main keys' bytes for the keypad, and 0x7F for Backspace, so
+// neither row answers a byte through its columns.
+constexpr bool answers_bytes(const console::KeyTableRow& row) {
+    const bool keypad =
+        row.virtual_key >= console::vk_keypad_0 && row.virtual_key <= console::vk_keypad_divide;
+    return !keypad && row.virtual_key != console::vk_backspace;
+}
 
-// Control bytes that are not Ctrl with the letter of the same position.
-struct ControlKey {
-    std::uint8_t byte;
-    KeyOfByte key;
-};
+// The character a column gives, or 0 for an extended key or none; a letter key's
+// plain value is its lower-case letter, which the table leaves to the event.
+constexpr std::int16_t typed_character(const console::KeyTableRow& row, const Column& column) {
+    const std::int16_t value = row.*column.values;
+    if (column.values == &console::KeyTableRow::plain && value == console::from_event)
+        return static_cast<std::int16_t>(row.shift - 'A' + 'a');
+    return value > 0 && value < 128 ? value : 0;
+}
 
-constexpr std::array<ControlKey, 10> special_control_keys{{
-    {0x00, {0x20, console::left_ctrl_pressed, 0x00}},  // Ctrl+Space
-    {0x08, {0x48, console::left_ctrl_pressed, 0x08}},  // Ctrl+H (Backspace sends 0x7F)
-    {0x09, {0x09, 0, 0x09}},                           // Tab
-    {0x0A, {0x0D, console::left_ctrl_pressed, 0x0A}},  // Ctrl+Enter
-    {0x0D, {0x0D, 0, 0x0D}},                           // Enter
-    {0x1B, {0x1B, 0, 0x1B}},                           // Esc
-    {0x1C, {0xDC, console::left_ctrl_pressed, 0x1C}},  // Ctrl+backslash
-    {0x1D, {0xDD, console::left_ctrl_pressed, 0x1D}},  // Ctrl+]
-    {0x1E, {0x36, console::left_ctrl_pressed, 0x1E}},  // Ctrl+6 (Ctrl+^)
-    {0x1F, {0xBD, console::left_ctrl_pressed, 0x1F}},  // Ctrl+minus (Ctrl+_)
-}};
-
-constexpr void add_letters_and_digits(std::array<KeyOfByte, 128>& keys) {
-    for (std::uint8_t i = 0; i < 26; ++i) {
-        const auto letter = static_cast<std::uint16_t>('A' + i);
-        keys['a' + i] = {letter, 0, static_cast<std::uint8_t>('a' + i)};
-        keys['A' + i] = {letter, console::shift_pressed, static_cast<std::uint8_t>('A' + i)};
-        keys[1 + i] = {letter, console::left_ctrl_pressed, static_cast<std::uint8_t>(1 + i)};
-    }
-    for (std::uint8_t i = 0; i < 10; ++i) {
-        const auto digit = static_cast<std::uint16_t>('0' + i);
-        keys['0' + i] = {digit, 0, static_cast<std::uint8_t>('0' + i)};
-        keys[static_cast<std::uint8_t>(shifted_digits[i])] = {
-            digit, console::shift_pressed, static_cast<std::uint8_t>(shifted_digits[i])};
+constexpr void add_typed_bytes(AsciiKeys& keys, const Column& column) {
+    for (const console::KeyTableRow& row : console::key_table) {
+        const std::int16_t character = typed_character(row, column);
+        if (!answers_bytes(row) || character == 0) continue;
+        KeyOfByte& key = keys[static_cast<std::size_t>(character)];
+        if (key.virtual_key == 0)
+            key = {row.virtual_key, column.modifiers, static_cast<std::uint8_t>(character)};
     }
 }
 
-constexpr void add_punctuation(std::array<KeyOfByte, 128>& keys) {
-    for (const PunctuationKey& key : punctuation_keys) {
-        keys[static_cast<std::uint8_t>(key.plain)] = {key.virtual_key, 0,
-                                                      static_cast<std::uint8_t>(key.plain)};
-        keys[static_cast<std::uint8_t>(key.shifted)] = {key.virtual_key, console::shift_pressed,
-                                                        static_cast<std::uint8_t>(key.shifted)};
-    }
-    keys[' '] = {0x20, 0, ' '};
-    keys[0x7F] = {0x08, 0, 0x08};  // Backspace
+// A key the table lacks stops the build: the lookup then reads past the table.
+constexpr const console::KeyTableRow& row_of(std::uint16_t virtual_key) {
+    return *std::find_if(console::key_table.begin(), console::key_table.end(),
+                         [virtual_key](const auto& row) { return row.virtual_key == virtual_key; });
 }
 
-constexpr std::array<KeyOfByte, 128> make_ascii_keys() {
-    std::array<KeyOfByte, 128> keys{};
-    add_letters_and_digits(keys);
-    add_punctuation(keys);
-    for (const ControlKey& control : special_control_keys)
-        keys[control.byte] = control.key;
+constexpr AsciiKeys make_ascii_keys() {
+    AsciiKeys keys{};
+    for (const Column& column : typing_columns)
+        add_typed_bytes(keys, column);
+    // What a terminal sends where the native key types otherwise: Backspace sends
+    // 0x7F and types what the native one does; Ctrl+Space sends NUL.
+    const auto backspace_character = static_cast<std::uint8_t>(row_of(console::vk_backspace).plain);
+    keys[console::del] = {console::vk_backspace, 0, backspace_character};
+    keys[console::nul] = {console::vk_space, console::left_ctrl_pressed, console::nul};
     return keys;
 }
 
-constexpr std::array<KeyOfByte, 128> ascii_keys = make_ascii_keys();
+constexpr AsciiKeys ascii_keys = make_ascii_keys();
 
 }  // namespace
 

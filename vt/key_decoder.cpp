@@ -4,14 +4,16 @@
 #include <limits>
 #include <optional>
 
+#include "console/control_bytes.h"
 #include "console/cp437.h"
 #include "vt/ascii_keys.h"
 
 namespace vt {
 namespace {
 
-constexpr std::uint8_t esc = 0x1B;
-constexpr std::uint8_t bel = 0x07;
+using console::bell;
+using console::escape;
+
 constexpr std::uint16_t largest_parameter = 9999;  // larger numbers name no key either
 
 constexpr bool is_final_byte(std::uint8_t byte) {
@@ -21,7 +23,7 @@ constexpr bool is_digit(std::uint8_t byte) {
     return byte >= '0' && byte <= '9';
 }
 constexpr bool is_control(std::uint8_t byte) {
-    return byte < 0x20 || byte == 0x7F;
+    return byte < 0x20 || byte == console::del;
 }
 constexpr bool starts_string(std::uint8_t byte) {
     return byte == ']' || byte == 'P' || byte == '_';  // OSC, DCS, APC
@@ -97,7 +99,7 @@ bool KeyDecoder::consume(std::uint8_t byte) {
 }
 
 bool KeyDecoder::consume_in_ground(std::uint8_t byte) {
-    if (byte == esc) {
+    if (byte == escape) {
         state_ = State::escape;
         alt_prefix_ = false;
         return true;
@@ -109,8 +111,8 @@ bool KeyDecoder::consume_in_ground(std::uint8_t byte) {
 // After ESC: a sequence introducer, a second ESC, or a key typed with Alt (the
 // terminal sends Alt+key as ESC and the key's bytes).
 bool KeyDecoder::consume_in_escape(std::uint8_t byte) {
-    if (byte == esc) {
-        if (alt_prefix_) emit(ascii_key_event(esc), true);  // ESC ESC ESC: Alt+Esc, then ESC
+    if (byte == escape) {
+        if (alt_prefix_) emit(ascii_key_event(escape), true);  // ESC ESC ESC: Alt+Esc, then ESC
         alt_prefix_ = !alt_prefix_;
         return true;
     }
@@ -124,7 +126,7 @@ bool KeyDecoder::consume_in_escape(std::uint8_t byte) {
         string_introducer_ = byte;
         sequence_started_ = false;
     } else if (alt_prefix_) {
-        emit(ascii_key_event(esc), true);  // ESC ESC and a key: Alt+Esc, then the key
+        emit(ascii_key_event(escape), true);  // ESC ESC and a key: Alt+Esc, then the key
         begin_key(byte, false);
     } else {
         begin_key(byte, true);
@@ -186,11 +188,11 @@ bool KeyDecoder::consume_in_x10_mouse(std::uint8_t) {
 // The text of a string is skipped up to BEL or ESC \. A control byte right after
 // the introducer shows that it was Alt with the introducer's key instead.
 bool KeyDecoder::consume_in_string(std::uint8_t byte) {
-    if (byte == bel) {
+    if (byte == bell) {
         return_to_ground();
         return true;
     }
-    if (byte == esc) {
+    if (byte == escape) {
         state_ = State::string_escape;
         return true;
     }
@@ -288,7 +290,7 @@ void KeyDecoder::begin_key(std::uint8_t byte, bool alt) {
             state_ = State::utf8;
             alt_prefix_ = alt;
         } else if (alt) {
-            emit(ascii_key_event(esc), false);  // ESC and a stray byte: Esc, byte skipped
+            emit(ascii_key_event(escape), false);  // ESC and a stray byte: Esc, byte skipped
         }
         return;
     }
@@ -297,7 +299,7 @@ void KeyDecoder::begin_key(std::uint8_t byte, bool alt) {
     // converted where code page 437 has them; its C1 controls (0x80..0x9F) and
     // the characters code page 437 lacks are skipped.
     if (byte < 0xA0) {
-        if (alt) emit(ascii_key_event(esc), false);
+        if (alt) emit(ascii_key_event(escape), false);
         return;
     }
     emit_character(byte, alt);
@@ -308,7 +310,7 @@ void KeyDecoder::decide_held_prefix() {
         case State::ground:
             return;
         case State::escape:
-            emit(ascii_key_event(esc), alt_prefix_);  // the Esc key, Alt+Esc after ESC ESC
+            emit(ascii_key_event(escape), alt_prefix_);  // the Esc key, Alt+Esc after ESC ESC
             break;
         case State::csi:
         case State::linux_function:
@@ -320,7 +322,7 @@ void KeyDecoder::decide_held_prefix() {
         case State::string_escape:
             if (!sequence_started_) {
                 emit(ascii_key_event(string_introducer_), true);
-                emit(ascii_key_event(esc), false);
+                emit(ascii_key_event(escape), false);
             }
             break;
         case State::string:
@@ -350,7 +352,7 @@ void KeyDecoder::emit_character(char32_t code_point, bool alt) {
 
 // An ESC that prefixed something which turned out not to be a key was the Esc key.
 void KeyDecoder::emit_alt_prefix_as_esc() {
-    if (alt_prefix_) emit(ascii_key_event(esc), false);
+    if (alt_prefix_) emit(ascii_key_event(escape), false);
     alt_prefix_ = false;
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/key_event.h"
-#include "runtime/utf8_assembler.h"
+#include "runtime/utf8.h"
 #include "vt/key_sequences.h"
 
 namespace vt {

@@ -6,6 +6,7 @@ namespace vt {
 namespace {
 
 using enum SequenceIntroducer;
+using enum console::VirtualKey;
 
 // One key sequence: the introducer, the leading number of the "CSI n ~" forms (0 for
 // the forms that end in a letter) and the final byte, with the key it stands for.
@@ -21,116 +22,85 @@ struct SequenceKey {
 constexpr std::uint32_t shift = console::shift_pressed;
 constexpr std::uint32_t ctrl = console::left_ctrl_pressed;
 
-// Virtual keys of the navigation and function keys.
-enum : std::uint16_t {
-    tab = 0x09,
-    clear = 0x0C,  // keypad 5 without Num Lock
-    enter = 0x0D,
-    page_up = 0x21,
-    page_down = 0x22,
-    end = 0x23,
-    home = 0x24,
-    left = 0x25,
-    up = 0x26,
-    right = 0x27,
-    down = 0x28,
-    insert = 0x2D,
-    delete_key = 0x2E,
-    keypad_0 = 0x60,
-    keypad_multiply = 0x6A,
-    keypad_add = 0x6B,
-    keypad_subtract = 0x6D,
-    keypad_decimal = 0x6E,
-    keypad_divide = 0x6F,
-    f1 = 0x70,
-};
-
-constexpr std::uint16_t function_key(int n) {
-    return static_cast<std::uint16_t>(f1 + n - 1);
-}
-constexpr std::uint16_t keypad_digit(int n) {
-    return static_cast<std::uint16_t>(keypad_0 + n);
-}
-
 constexpr SequenceKey sequence_keys[] = {
     // Cursor and editing keys; xterm, tmux, VT220 and the Linux console.
-    {csi, 0, 'A', up},
-    {csi, 0, 'B', down},
-    {csi, 0, 'C', right},
-    {csi, 0, 'D', left},
-    {csi, 0, 'H', home},
-    {csi, 0, 'F', end},
-    {csi, 0, 'E', clear},
-    {csi, 0, 'Z', tab, shift, '\t'},  // Shift+Tab
-    {csi, 1, '~', home},
-    {csi, 2, '~', insert},
-    {csi, 3, '~', delete_key},
-    {csi, 4, '~', end},
-    {csi, 5, '~', page_up},
-    {csi, 6, '~', page_down},
-    {csi, 7, '~', home},  // rxvt
-    {csi, 8, '~', end},   // rxvt
+    {csi, 0, 'A', vk_up},
+    {csi, 0, 'B', vk_down},
+    {csi, 0, 'C', vk_right},
+    {csi, 0, 'D', vk_left},
+    {csi, 0, 'H', vk_home},
+    {csi, 0, 'F', vk_end},
+    {csi, 0, 'E', vk_clear},
+    {csi, 0, 'Z', vk_tab, shift, '\t'},  // Shift+Tab
+    {csi, 1, '~', vk_home},
+    {csi, 2, '~', vk_insert},
+    {csi, 3, '~', vk_delete},
+    {csi, 4, '~', vk_end},
+    {csi, 5, '~', vk_page_up},
+    {csi, 6, '~', vk_page_down},
+    {csi, 7, '~', vk_home},  // rxvt
+    {csi, 8, '~', vk_end},   // rxvt
     // rxvt's shifted arrows.
-    {csi, 0, 'a', up, shift},
-    {csi, 0, 'b', down, shift},
-    {csi, 0, 'c', right, shift},
-    {csi, 0, 'd', left, shift},
+    {csi, 0, 'a', vk_up, shift},
+    {csi, 0, 'b', vk_down, shift},
+    {csi, 0, 'c', vk_right, shift},
+    {csi, 0, 'd', vk_left, shift},
     // Function keys: F1 to F4 as letters with modifiers (xterm), all as numbers.
-    {csi, 0, 'P', function_key(1)},
-    {csi, 0, 'Q', function_key(2)},
-    {csi, 0, 'R', function_key(3)},
-    {csi, 0, 'S', function_key(4)},
-    {csi, 11, '~', function_key(1)},
-    {csi, 12, '~', function_key(2)},
-    {csi, 13, '~', function_key(3)},
-    {csi, 14, '~', function_key(4)},
-    {csi, 15, '~', function_key(5)},
-    {csi, 17, '~', function_key(6)},
-    {csi, 18, '~', function_key(7)},
-    {csi, 19, '~', function_key(8)},
-    {csi, 20, '~', function_key(9)},
-    {csi, 21, '~', function_key(10)},
-    {csi, 23, '~', function_key(11)},
-    {csi, 24, '~', function_key(12)},
-    {linux_function, 0, 'A', function_key(1)},
-    {linux_function, 0, 'B', function_key(2)},
-    {linux_function, 0, 'C', function_key(3)},
-    {linux_function, 0, 'D', function_key(4)},
-    {linux_function, 0, 'E', function_key(5)},
+    {csi, 0, 'P', vk_f1},
+    {csi, 0, 'Q', vk_f2},
+    {csi, 0, 'R', vk_f3},
+    {csi, 0, 'S', vk_f4},
+    {csi, 11, '~', vk_f1},
+    {csi, 12, '~', vk_f2},
+    {csi, 13, '~', vk_f3},
+    {csi, 14, '~', vk_f4},
+    {csi, 15, '~', vk_f5},
+    {csi, 17, '~', vk_f6},
+    {csi, 18, '~', vk_f7},
+    {csi, 19, '~', vk_f8},
+    {csi, 20, '~', vk_f9},
+    {csi, 21, '~', vk_f10},
+    {csi, 23, '~', vk_f11},
+    {csi, 24, '~', vk_f12},
+    {linux_function, 0, 'A', vk_f1},
+    {linux_function, 0, 'B', vk_f2},
+    {linux_function, 0, 'C', vk_f3},
+    {linux_function, 0, 'D', vk_f4},
+    {linux_function, 0, 'E', vk_f5},
     // Application cursor keys and F1 to F4.
-    {ss3, 0, 'A', up},
-    {ss3, 0, 'B', down},
-    {ss3, 0, 'C', right},
-    {ss3, 0, 'D', left},
-    {ss3, 0, 'H', home},
-    {ss3, 0, 'F', end},
-    {ss3, 0, 'E', clear},
-    {ss3, 0, 'P', function_key(1)},
-    {ss3, 0, 'Q', function_key(2)},
-    {ss3, 0, 'R', function_key(3)},
-    {ss3, 0, 'S', function_key(4)},
+    {ss3, 0, 'A', vk_up},
+    {ss3, 0, 'B', vk_down},
+    {ss3, 0, 'C', vk_right},
+    {ss3, 0, 'D', vk_left},
+    {ss3, 0, 'H', vk_home},
+    {ss3, 0, 'F', vk_end},
+    {ss3, 0, 'E', vk_clear},
+    {ss3, 0, 'P', vk_f1},
+    {ss3, 0, 'Q', vk_f2},
+    {ss3, 0, 'R', vk_f3},
+    {ss3, 0, 'S', vk_f4},
     // rxvt's Ctrl with the arrows.
-    {ss3, 0, 'a', up, ctrl},
-    {ss3, 0, 'b', down, ctrl},
-    {ss3, 0, 'c', right, ctrl},
-    {ss3, 0, 'd', left, ctrl},
+    {ss3, 0, 'a', vk_up, ctrl},
+    {ss3, 0, 'b', vk_down, ctrl},
+    {ss3, 0, 'c', vk_right, ctrl},
+    {ss3, 0, 'd', vk_left, ctrl},
     // Keypad in application mode: the keys that type the same in both modes.
-    {ss3, 0, 'M', enter, 0, '\r'},
-    {ss3, 0, 'j', keypad_multiply, 0, '*'},
-    {ss3, 0, 'k', keypad_add, 0, '+'},
-    {ss3, 0, 'm', keypad_subtract, 0, '-'},
-    {ss3, 0, 'n', keypad_decimal, 0, '.'},
-    {ss3, 0, 'o', keypad_divide, 0, '/'},
-    {ss3, 0, 'p', keypad_digit(0), 0, '0'},
-    {ss3, 0, 'q', keypad_digit(1), 0, '1'},
-    {ss3, 0, 'r', keypad_digit(2), 0, '2'},
-    {ss3, 0, 's', keypad_digit(3), 0, '3'},
-    {ss3, 0, 't', keypad_digit(4), 0, '4'},
-    {ss3, 0, 'u', keypad_digit(5), 0, '5'},
-    {ss3, 0, 'v', keypad_digit(6), 0, '6'},
-    {ss3, 0, 'w', keypad_digit(7), 0, '7'},
-    {ss3, 0, 'x', keypad_digit(8), 0, '8'},
-    {ss3, 0, 'y', keypad_digit(9), 0, '9'},
+    {ss3, 0, 'M', vk_enter, 0, '\r'},
+    {ss3, 0, 'j', vk_keypad_multiply, 0, '*'},
+    {ss3, 0, 'k', vk_keypad_add, 0, '+'},
+    {ss3, 0, 'm', vk_keypad_subtract, 0, '-'},
+    {ss3, 0, 'n', vk_keypad_decimal, 0, '.'},
+    {ss3, 0, 'o', vk_keypad_divide, 0, '/'},
+    {ss3, 0, 'p', vk_keypad_0, 0, '0'},
+    {ss3, 0, 'q', vk_keypad_1, 0, '1'},
+    {ss3, 0, 'r', vk_keypad_2, 0, '2'},
+    {ss3, 0, 's', vk_keypad_3, 0, '3'},
+    {ss3, 0, 't', vk_keypad_4, 0, '4'},
+    {ss3, 0, 'u', vk_keypad_5, 0, '5'},
+    {ss3, 0, 'v', vk_keypad_6, 0, '6'},
+    {ss3, 0, 'w', vk_keypad_7, 0, '7'},
+    {ss3, 0, 'x', vk_keypad_8, 0, '8'},
+    {ss3, 0, 'y', vk_keypad_9, 0, '9'},
 };
 
 // rxvt marks modified "CSI n ~" keys by their final byte instead of a parameter.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/cp437.h"
+#include "runtime/utf8.h"
 
 namespace vt {
 namespace {
@@ -69,29 +70,6 @@ char alt_charset_character(std::string_view pairs, char letter) {
     return 0;
 }
 
-std::size_t utf8_encode(char32_t code_point, std::array<char, 4>& out) {
-    if (code_point < 0x80) {
-        out[0] = static_cast<char>(code_point);
-        return 1;
-    }
-    if (code_point < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (code_point >> 6));
-        out[1] = static_cast<char>(0x80 | (code_point & 0x3F));
-        return 2;
-    }
-    if (code_point < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (code_point >> 12));
-        out[1] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (code_point & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (code_point >> 18));
-    out[1] = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (code_point & 0x3F));
-    return 4;
-}
-
 std::size_t byte_count(const std::string& bytes) {
     return bytes.empty() ? unavailable : bytes.size();
 }
@@ -146,7 +124,7 @@ void Renderer::build_glyphs() {
         Glyph& glyph = glyphs_[byte];
         if (capabilities_.utf8) {
             const char32_t code_point = byte == 0 ? U' ' : console::cp437_to_unicode(byte);
-            glyph.length = static_cast<std::uint8_t>(utf8_encode(code_point, glyph.bytes));
+            glyph.length = static_cast<std::uint8_t>(runtime::encode_utf8(code_point, glyph.bytes));
             continue;
         }
         glyph.length = 1;

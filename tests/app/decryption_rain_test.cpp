@@ -215,6 +215,25 @@ TEST(Rain, WithChanceOneEndsAfterTheWarmUpAndOneDigitPerColumn) {
     EXPECT_EQ(run.console.attribute(), rain_attribute);
 }
 
+// What a complete rain leaves: the 78 digits on row 2 in the lock colour, every
+// column below blocked in black, rows 1 and 3 and the outer columns as cleared.
+void expect_complete_screen(const console::ScreenModel& screen, const std::string& digits) {
+    const std::string blank = screen_text::repeat(" ", 80);
+    const std::string blocks = " " + screen_text::repeat("█", 78) + " ";
+    std::vector<std::string> expected_rows{blank, " " + digits + " ", blank};
+    expected_rows.insert(expected_rows.end(), 22, blocks);
+    const std::string plain = screen_text::repeat(".", 80);
+    std::vector<std::string> expected_attributes{plain, "." + std::string(78, 'L') + ".", plain};
+    expected_attributes.insert(expected_attributes.end(), 22, "." + std::string(78, 'B') + ".");
+
+    EXPECT_EQ(screen_text::rows_of(screen), expected_rows);
+    EXPECT_EQ(screen_text::attributes_of(screen, legend), expected_attributes);
+}
+
+std::string result_digits(const app::LockBoard& board) {
+    return std::string(board.result_digits.begin(), board.result_digits.end());
+}
+
 TEST(Rain, CompleteBoardShowsTheDigitsOnRowTwoAndBlocksBelow) {
     RainRun run(2);
     run.play();
@@ -224,17 +243,26 @@ TEST(Rain, CompleteBoardShowsTheDigitsOnRowTwoAndBlocksBelow) {
     std::string digits;
     for (int column = 2; column <= 79; ++column)
         digits += replay.digit_of(column);
-    const std::string blank = screen_text::repeat(" ", 80);
-    const std::string blocks = " " + screen_text::repeat("█", 78) + " ";
-    std::vector<std::string> expected_rows{blank, " " + digits + " ", blank};
-    expected_rows.insert(expected_rows.end(), 22, blocks);
-    const std::string plain = screen_text::repeat(".", 80);
-    std::vector<std::string> expected_attributes{plain, "." + std::string(78, 'L') + ".", plain};
-    expected_attributes.insert(expected_attributes.end(), 22, "." + std::string(78, 'B') + ".");
+    expect_complete_screen(run.console.screen(), digits);
+    EXPECT_EQ(result_digits(run.board), digits);
+}
 
-    EXPECT_EQ(screen_text::rows_of(run.console.screen()), expected_rows);
-    EXPECT_EQ(screen_text::attributes_of(run.console.screen(), legend), expected_attributes);
-    EXPECT_EQ(std::string(run.board.result_digits.begin(), run.board.result_digits.end()), digits);
+// Written out, not replayed, so a misreading of the draws or the lock rule that
+// the replay shared with the code could not pass. The run is the one the README's
+// done-panel picture shows (the pinned clock's second, a chance of 500), drawn by
+// the real program on a terminal. The counts are of the expected size: 78 locks at
+// one in 500 take about 39,000 digits past the warm-up (here 44,994), and with
+// locked columns swallowing steps about 190,000 steps (here 183,121).
+TEST(Rain, PinnedSecondWithChance500EndsOnKnownDigits) {
+    RainRun run(500);
+    run.play();
+
+    const std::string digits =
+        "011010011110001000010110010001110011111100001011001000101110110011100101100001";
+    EXPECT_EQ(result_digits(run.board), digits);
+    expect_complete_screen(run.console.screen(), digits);
+    EXPECT_EQ(run.board.printed_count, 47851);
+    EXPECT_EQ(run.terminal.polls(), 183121 + 1) << "183,121 steps and the look that ends it";
 }
 
 TEST(Rain, ScreenDuringTheRainMatchesAReplayOfTheDraws) {

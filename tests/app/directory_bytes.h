@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdio>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "runtime/owned_file.h"
 #include "testing/temp_directory.h"
 
 namespace app_test {
@@ -48,10 +48,7 @@ inline std::string directory(unsigned char count, std::initializer_list<std::str
     return bytes;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
+using OpenFile = runtime::OwnedFile;
 
 // Writes the bytes to a private file and opens it for reading in binary mode, as the
 // program opens its directory.

@@ -23,6 +23,7 @@
 #include "app/run_sequence.h"
 #include "console/console.h"
 #include "console/memory_terminal.h"
+#include "runtime/utf8.h"
 #include "testing/pty_harness.h"
 #include "testing/shown_screen.h"
 #include "testing/temp_directory.h"
@@ -48,19 +49,6 @@ constexpr const char* up_arrow_bytes = "\x1b[A";
 
 // --- Screens as text, so a mismatch reads as a picture.
 
-void append_utf8(std::string& out, char32_t code_point) {
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | (code_point >> 6));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code_point >> 12));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
-}
-
 // A palette colour as one character: a hex digit, or '-' for the terminal's default.
 char colour_letter(const std::optional<int>& colour) {
     if (!colour) return '-';
@@ -81,7 +69,7 @@ ScreenPicture picture_of(CellAt cell_at) {
         std::string colour_row;
         for (int column = 1; column <= 80; ++column) {
             const e2e::ScreenCell cell = cell_at(column, row);
-            append_utf8(glyph_row, cell.glyph);
+            runtime::append_utf8(glyph_row, cell.glyph);
             colour_row += colour_letter(cell.foreground);
             colour_row += colour_letter(cell.background);
         }
@@ -273,7 +261,7 @@ const std::vector<std::string> halted_panel{
 std::string panel_row_text(const PtySession& session, int row) {
     std::string text;
     for (int column = 29; column <= 55; ++column)
-        append_utf8(text, session.cell(column, row).glyph);
+        runtime::append_utf8(text, session.cell(column, row).glyph);
     return text;
 }
 

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/directory_stream.h"
 #include "app/target_directory.h"
 #include "hostsdat_test_support.h"
+#include "runtime/owned_file.h"
 #include "tools/hostsdat/directory_inspection.h"
 #include "tools/hostsdat/source_parser.h"
 
@@ -61,10 +61,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, CountByte,
                              return std::to_string(info.param.targets) + "Targets";
                          });
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // The program's own lookup over the bytes: the rows it would draw and its result.
 struct LookupResult {
     app::TargetLookup lookup;
@@ -72,7 +68,7 @@ struct LookupResult {
 };
 
 LookupResult look_up(const std::string& directory, const std::string& code) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
+    const runtime::OwnedFile file(std::tmpfile());
     std::fwrite(directory.data(), 1, directory.size(), file.get());
     std::rewind(file.get());
     app::DirectoryStream stream(file.get());

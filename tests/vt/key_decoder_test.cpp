@@ -141,6 +141,11 @@ INSTANTIATE_TEST_SUITE_P(UsLayoutCharacters, DecodeBytes,
                                          DecodeCase{"Tilde", "~", {key(0xC0, '~', shift)}},
                                          DecodeCase{"DoubleQuote", "\"", {key(0xDE, '"', shift)}},
                                          DecodeCase{"Backslash", "\\", {key(0xDC, '\\')}},
+                                         // Typed by the keypad too, read as the main keys.
+                                         DecodeCase{"Asterisk", "*", {key('8', '*', shift)}},
+                                         DecodeCase{"Plus", "+", {key(0xBB, '+', shift)}},
+                                         DecodeCase{"Minus", "-", {key(0xBD, '-')}},
+                                         DecodeCase{"FullStop", ".", {key(0xBE, '.')}},
                                          DecodeCase{
                                              "SeveralKeysInOneRead",
                                              "ab\x1b[Ac",

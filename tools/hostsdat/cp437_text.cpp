@@ -2,19 +2,20 @@
 
 #include <array>
 
+#include "console/control_bytes.h"
 #include "console/cp437.h"
-#include "tools/hostsdat/utf8.h"
+#include "runtime/utf8.h"
 
 namespace hostsdat {
 namespace {
 
-constexpr std::uint8_t nul = 0x00;
-constexpr std::uint8_t bell = 0x07;
-constexpr std::uint8_t backspace = 0x08;
-constexpr std::uint8_t line_feed = 0x0A;
-constexpr std::uint8_t carriage_return = 0x0D;
-constexpr std::uint8_t end_of_file = 0x1A;
-constexpr std::uint8_t del = 0x7F;
+using console::backspace;
+using console::bell;
+using console::carriage_return;
+using console::del;
+using console::end_of_file;
+using console::line_feed;
+using console::nul;
 
 constexpr char32_t control_picture_base = 0x2400;  // U+2400 pictures NUL, U+240A LF ...
 
@@ -91,9 +92,9 @@ std::string field_to_utf8(std::string_view bytes) {
     for (const char signed_byte : bytes) {
         const auto byte = static_cast<std::uint8_t>(signed_byte);
         if (is_forbidden_in_field(byte))
-            append_utf8(text, control_picture_base + byte);
+            runtime::append_utf8(text, control_picture_base + byte);
         else
-            append_utf8(text, console::cp437_to_unicode(byte));
+            runtime::append_utf8(text, console::cp437_to_unicode(byte));
     }
     return text;
 }
@@ -102,7 +103,7 @@ std::string screen_glyphs_to_utf8(std::string_view glyphs) {
     std::string text;
     for (const char signed_byte : glyphs) {
         const auto byte = static_cast<std::uint8_t>(signed_byte);
-        append_utf8(text, byte == nul ? U' ' : console::cp437_to_unicode(byte));
+        runtime::append_utf8(text, byte == nul ? U' ' : console::cp437_to_unicode(byte));
     }
     return text;
 }

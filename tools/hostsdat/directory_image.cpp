@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "app/target_directory.h"
+#include "console/control_bytes.h"
 
 namespace hostsdat {
 namespace {
@@ -49,7 +50,7 @@ void append_record(std::string& bytes, const TargetRecord& record) {
 }  // namespace
 
 bool count_is_unreadable(int count) {
-    return count == 0x0D || count == 0x1A;
+    return count == console::carriage_return || count == console::end_of_file;
 }
 
 bool is_filler_code(const std::string& code) {

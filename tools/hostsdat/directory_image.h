@@ -7,9 +7,6 @@
 
 namespace hostsdat {
 
-// The count byte is a single byte.
-inline constexpr int max_directory_targets = 255;
-
 // A count of 13 or 26 is a byte the reader drops (0x0D) or takes as the end of the
 // file (0x1A), so a directory can never hold exactly that many records.
 bool count_is_unreadable(int count);

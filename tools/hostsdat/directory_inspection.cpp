@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 
+#include "console/control_bytes.h"
 #include "tools/hostsdat/code_collisions.h"
 #include "tools/hostsdat/cp437_text.h"
 #include "tools/hostsdat/directory_image.h"
@@ -115,14 +116,12 @@ private:
     }
 
     void check_count_byte() {
-        if (count_ == 0x0D)
-            problem({},
-                    "the count byte is 13 (0x0D): the reader skips it and takes the first "
-                    "code byte as the count");
-        if (count_ == 0x1A)
-            problem({},
-                    "the count byte is 26 (0x1A): the reader takes it as the end of the "
-                    "file, so no target is ever found");
+        if (!count_is_unreadable(count_)) return;
+        problem({}, count_ == console::carriage_return
+                        ? "the count byte is 13 (0x0D): the reader skips it and takes the first "
+                          "code byte as the count"
+                        : "the count byte is 26 (0x1A): the reader takes it as the end of the "
+                          "file, so no target is ever found");
     }
 
     void check_size() {

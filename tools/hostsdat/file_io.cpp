@@ -4,17 +4,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <random>
 #include <system_error>
+
+#include "runtime/owned_file.h"
 
 namespace hostsdat {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = runtime::OwnedFile;
 
 std::string last_error() {
     return std::strerror(errno);

@@ -3,20 +3,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "app/directory_stream.h"
 #include "app/target_panel.h"
 #include "console/console.h"
 #include "console/memory_terminal.h"
+#include "runtime/owned_file.h"
 #include "tools/hostsdat/cp437_text.h"
 
 namespace hostsdat {
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 std::string row_text(const console::Console& console, int row) {
     std::string glyphs;
@@ -32,7 +28,7 @@ std::string row_text(const console::Console& console, int row) {
 PanelPreview preview_target_panel(const std::filesystem::path& path, const std::string& code) {
     // Opened and read exactly as the program does: binary, with the stream
     // applying the text-mode rules, the count byte taken by one byte read.
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.string().c_str(), "rb"));
+    const runtime::OwnedFile file(std::fopen(path.string().c_str(), "rb"));
     if (!file) return {{}, "cannot open " + path.string() + ": " + std::strerror(errno)};
     app::DirectoryStream stream(file.get());
     const int count = stream.read_byte();

@@ -2,10 +2,10 @@
 #include <optional>
 
 #include "app/target_directory.h"
+#include "runtime/utf8.h"
 #include "tools/hostsdat/commands.h"
 #include "tools/hostsdat/cp437_text.h"
 #include "tools/hostsdat/panel_preview.h"
-#include "tools/hostsdat/utf8.h"
 
 namespace hostsdat {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 std::optional<std::string> code_bytes(const std::string& typed) {
     std::string bytes;
     for (std::size_t offset = 0; offset < typed.size();) {
-        const auto decoded = decode_utf8(typed, offset);
+        const auto decoded = runtime::decode_utf8(typed, offset);
         if (!decoded) return std::nullopt;
         const auto byte = cp437_byte_for(decoded->code_point);
         if (!byte) return std::nullopt;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/target_directory.h"
+#include "runtime/utf8.h"
 #include "tools/hostsdat/cp437_text.h"
-#include "tools/hostsdat/utf8.h"
 
 namespace hostsdat {
 namespace {
@@ -22,7 +22,7 @@ enum class FieldKind { code, info_line };
 
 std::string quoted(char32_t code_point) {
     std::string text = "'";
-    append_utf8(text, code_point);
+    runtime::append_utf8(text, code_point);
     return text + "' (" + code_point_name(code_point) + ")";
 }
 
@@ -57,7 +57,7 @@ private:
     std::optional<std::u32string> decode_line(std::string_view bytes) {
         std::u32string characters;
         for (std::size_t offset = 0; offset < bytes.size();) {
-            const auto decoded = decode_utf8(bytes, offset);
+            const auto decoded = runtime::decode_utf8(bytes, offset);
             if (!decoded) {
                 error(static_cast<int>(characters.size()) + 1, "not valid UTF-8");
                 return std::nullopt;

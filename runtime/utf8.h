@@ -1,8 +1,31 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace runtime {
+
+inline constexpr std::size_t max_utf8_length = 4;
+
+// Writes the UTF-8 form of a code point into `out` and returns how many bytes it
+// took. The code point is one Unicode allows: a code page 437 glyph's or one
+// decoded here.
+std::size_t encode_utf8(char32_t code_point, std::array<char, max_utf8_length>& out);
+
+void append_utf8(std::string& text, char32_t code_point);
+
+struct DecodedCharacter {
+    char32_t code_point = 0;
+    std::size_t length = 0;  // bytes taken from the text
+};
+
+// The character that starts at `offset`, or nothing when the bytes there are not
+// well-formed UTF-8 (the rules of Utf8Assembler below).
+std::optional<DecodedCharacter> decode_utf8(std::string_view text, std::size_t offset);
 
 // Builds one UTF-8 character from bytes that arrive one at a time. Overlong forms,
 // surrogates and values past U+10FFFF are refused at the first byte that shows
