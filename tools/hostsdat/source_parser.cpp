@@ -20,6 +20,10 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 enum class FieldKind { code, info_line };
 
+bool is_printable_ascii(std::uint8_t byte) {
+    return byte >= 0x20 && byte < 0x7F;
+}
+
 std::string quoted(char32_t code_point) {
     std::string text = "'";
     append_utf8(text, code_point);
@@ -82,7 +86,26 @@ private:
                          std::to_string(code.size()));
             return;
         }
-        if (auto bytes = convert(code, 2, FieldKind::code)) result_.targets.back().code = *bytes;
+        if (auto bytes = convert(code, 2, FieldKind::code)) {
+            result_.targets.back().code = *bytes;
+            warn_if_untypable(code, *bytes, 2);
+        }
+    }
+
+    // The program compares the four bytes typed for a code with the record's, and
+    // a UTF-8 terminal types every character outside ASCII as two bytes or more.
+    void warn_if_untypable(const std::u32string& code, const std::string& bytes, int first_column) {
+        const auto untypable = std::find_if(bytes.begin(), bytes.end(), [](char byte) {
+            return !is_printable_ascii(static_cast<std::uint8_t>(byte));
+        });
+        if (untypable == bytes.end()) return;
+        const std::size_t at = static_cast<std::size_t>(untypable - bytes.begin());
+        std::string typed;
+        append_utf8(typed, code[at]);
+        warning(first_column + static_cast<int>(at),
+                quoted(code[at]) + " is not printable ASCII: the program compares the four " +
+                    "bytes typed for a code, and a UTF-8 terminal types this character as " +
+                    std::to_string(typed.size()) + " bytes, so the code cannot be typed there");
     }
 
     void parse_info_line(const std::u32string& line) {
