@@ -10,6 +10,7 @@
 namespace {
 
 using hostsdat::Diagnostic;
+using hostsdat::looks_like_source_text;
 using hostsdat::parse_directory_source;
 using hostsdat::ParsedSource;
 using hostsdat::Severity;
@@ -166,6 +167,36 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"LettersDigitsAndBlanks", "r2 x", 0, ""},
         CodeCase{"PrintableAsciiEnds", " ~{}", 0, ""}),
     [](const testing::TestParamInfo<CodeCase>& info) { return std::string(info.param.name); });
+
+struct TextCase {
+    const char* name;
+    std::string bytes;
+    bool source;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SourceText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(SourceText, IsToldFromOtherFiles) {
+    EXPECT_EQ(looks_like_source_text(GetParam().bytes), GetParam().source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SourceText,
+    testing::Values(TextCase{"StartingWithAComment", "# targets\n[ABCD]\n|x\n", true},
+                    TextCase{"StartingWithACodeLine", "[ABCD]\r\n|a\tb\r\n", true},
+                    TextCase{"StartingWithAnInfoLine", "\xEF\xBB\xBF|x", true},
+                    TextCase{"AfterBlankLines", "\n \t\r\n[AB", true}, TextCase{"Empty", "", false},
+                    TextCase{"OnlyBlankLines", "\n  \n", false},
+                    TextCase{"OtherText", "hello\n[ABCD]\n", false},
+                    TextCase{"ControlByte", "[ABCD]\n|\x01\n", false},
+                    TextCase{"DirectoryWhoseCountIsTheCommentByte",
+                             hostsdat_test::built_directory(hostsdat_test::numbered_source('#')),
+                             false}),
+    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST(SourceParser, AcceptsExactly255TargetsAndThirtyFiveCharacterLines) {
     EXPECT_FALSE(parse_directory_source(hostsdat_test::numbered_source(255)).has_errors());
