@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # One entry point for people and CI:
-#   ./dev.sh run [ARGS...]   install what is missing, build, run decrypt on the sample directory
+#   ./dev.sh run [ARGS...]   install what the build needs, build decrypt, run it on the sample directory
 #   ./dev.sh test            install what is missing, build, run every test (plain, sanitized, fuzz smoke, Windows)
 #   ./dev.sh pictures        install what is missing, build, redraw docs/images/*.svg from a real run
 #   ./dev.sh bench           install what is missing, build in Release, run the benchmarks (bench/README.md)
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev libvterm-dev faketime
-          dpkg-dev file groff-base mandoc libxml2-utils  # package, manual page and picture checks
-          valgrind strace                                # memory and file checks of whole runs
-          tmux)                                          # runs under a real shell's job control
+# What building the program, hostsdat and the sample directory needs: a first
+# run waits for nothing else.
+run_packages=(cmake ninja-build g++ pkg-config libncurses-dev)
+# Everything, for the tests, the pictures and the benchmarks.
+test_packages=("${run_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev faketime
+               dpkg-dev file groff-base mandoc libxml2-utils  # package, manual page and picture checks
+               valgrind strace                                # memory and file checks of whole runs
+               tmux)                                          # runs under a real shell's job control
+# The targets `run` needs; the rest of the build is tests, benchmarks and manual pages.
+run_targets=(decrypt hostsdat sample_directory)
 
-install_missing() {
+install_missing() {  # install_missing PACKAGE...
     local missing=() package
-    for package in "${packages[@]}"; do
+    for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
             missing+=("$package")
     done
@@ -40,8 +45,7 @@ install_missing() {
 windows_packages=(g++-mingw-w64-x86-64 wine64 wine tmux)
 
 test_windows() {
-    local packages=("${windows_packages[@]}")  # what install_missing looks for
-    install_missing
+    install_missing "${windows_packages[@]}"
     local started=$SECONDS
     # Wine makes its prefix inside the build tree on first use (about 20 s).
     build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
@@ -57,8 +61,7 @@ fuzz_packages=(clang libclang-rt-14-dev)
 fuzz_smoke_limits=(-runs=20000 -max_total_time=15)
 
 test_fuzz_smoke() {
-    local packages=("${fuzz_packages[@]}")  # what install_missing looks for
-    install_missing
+    install_missing "${fuzz_packages[@]}"
     local started=$SECONDS corpus name scratch
     CC=clang CXX=clang++ build build-fuzz -DDECRYPT_FUZZ=ON -DDECRYPT_TESTS=OFF \
         -DDECRYPT_BENCHMARKS=OFF
@@ -78,11 +81,25 @@ test_fuzz_smoke() {
     echo "Fuzz build and smoke runs: $((SECONDS - started)) s"
 }
 
-build() {  # build DIR [cmake options...]
+configure() {  # configure DIR [cmake options...]
     local dir=$1
     shift
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir"
+}
+
+build() {  # build DIR [cmake options...]
+    configure "$@"
+    cmake --build "$1"
+}
+
+# `run` and `test` share build/. A new build/ is configured without tests or
+# benchmarks; in one that `test` configured only the run's targets are built,
+# with its options left as they are, since switching them back and forth would
+# regenerate the build files on every switch. `test` and `pictures` turn the
+# tests on themselves.
+build_for_run() {
+    [ -f build/build.ninja ] || configure build -DDECRYPT_TESTS=OFF -DDECRYPT_BENCHMARKS=OFF
+    cmake --build build --target "${run_targets[@]}"
 }
 
 run_tests() {  # run_tests DIR
@@ -93,15 +110,15 @@ command=${1:-}
 [ $# -gt 0 ] && shift
 case "$command" in
     run)
-        install_missing
-        build build
+        install_missing "${run_packages[@]}"
+        build_for_run
         cd build/sample
         if [ $# -eq 0 ]; then set -- 10 11 14 500 ORCA; fi
         exec ../decrypt "$@"
         ;;
     test)
-        install_missing
-        build build
+        install_missing "${test_packages[@]}"
+        build build -DDECRYPT_TESTS=ON -DDECRYPT_BENCHMARKS=ON
         run_tests build
         # The benchmarks are built (so they keep compiling) in the plain build only.
         build build-sanitize -DDECRYPT_SANITIZE=ON -DDECRYPT_BENCHMARKS=OFF
@@ -110,12 +127,12 @@ case "$command" in
         test_windows
         ;;
     pictures)
-        install_missing
-        build build
+        install_missing "${test_packages[@]}"
+        build build -DDECRYPT_TESTS=ON  # the pictures come from the tests' pseudo-terminal harness
         build/tools/screenshots/screenshots build/sample docs/images
         ;;
     bench)
-        install_missing
+        install_missing "${test_packages[@]}"
         build build-release -DCMAKE_BUILD_TYPE=Release -DDECRYPT_TESTS=OFF
         bench/run.sh build-release
         ;;

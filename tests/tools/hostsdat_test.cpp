@@ -140,6 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     "problem: the count is 2 but the file holds only 1 record",
                     ""},
+        CommandCase{"CheckFaultyTextSource",
+                    {"check", "{dir}/bad.txt"},
+                    1,
+                    "bad.txt: a text source, not a directory file; hostsdat build makes one",
+                    ""},
         CommandCase{"ShowShortCode", {"show", "{dir}/good.dat", "ABC"}, 2, "", "four characters"},
         CommandCase{"ShowCodeOutsideCodePage",
                     {"show", "{dir}/good.dat", "AB\u20ACD"},
@@ -396,6 +401,15 @@ TEST(SampleDirectory, BuildsCleanlyIntoAWellFormedDirectory) {
     const int targets = static_cast<unsigned char>(read_bytes(output).at(0));
     EXPECT_GE(targets, 4);
     EXPECT_LE(targets, 6);
+}
+
+TEST(SampleDirectory, SourceHandedToCheckIsToldInOneLine) {
+    const CommandResult check = run_tool({"check", HOSTSDAT_SAMPLE_SOURCE});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out, std::string(HOSTSDAT_SAMPLE_SOURCE) +
+                             ": a text source, not a directory file; hostsdat build makes one "
+                             "from it\n");
+    EXPECT_EQ(check.err, "");
 }
 
 }  // namespace

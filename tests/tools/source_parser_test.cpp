@@ -10,6 +10,7 @@
 namespace {
 
 using hostsdat::Diagnostic;
+using hostsdat::looks_like_source_text;
 using hostsdat::parse_directory_source;
 using hostsdat::ParsedSource;
 using hostsdat::Severity;
@@ -124,6 +125,78 @@ TEST(SourceParser, WarnsAboutGlyphsTheConsoleActsOn) {
     EXPECT_NE(parsed.diagnostics[1].message.find("0x08"), std::string::npos);
     EXPECT_EQ(parsed.targets[0].info_lines[0], "\x07 item");
 }
+
+struct CodeCase {
+    const char* name;
+    std::string code;
+    int column;           // of the warning; 0 for none
+    const char* message;  // expected within the warning
+};
+
+void PrintTo(const CodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TypedCodes : public testing::TestWithParam<CodeCase> {};
+
+TEST_P(TypedCodes, WarnWhenACodeCannotBeTypedAsFourBytes) {
+    const ParsedSource parsed = parse_directory_source("[" + GetParam().code + "]\n|x\n");
+    ASSERT_FALSE(parsed.has_errors());
+    EXPECT_FALSE(parsed.targets.at(0).code.empty());
+    if (GetParam().column == 0) {
+        EXPECT_TRUE(parsed.diagnostics.empty());
+        return;
+    }
+    ASSERT_EQ(parsed.diagnostics.size(), 1u);
+    const Diagnostic& warning = parsed.diagnostics[0];
+    EXPECT_EQ(warning.severity, Severity::warning);
+    EXPECT_EQ(warning.line, 1);
+    EXPECT_EQ(warning.column, GetParam().column);
+    EXPECT_NE(warning.message.find(GetParam().message), std::string::npos) << warning.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedCodes,
+    testing::Values(
+        CodeCase{"LatinLetter", "Z\u00FCr1", 3,
+                 "'\u00FC' (U+00FC) is not printable ASCII: the program compares the four bytes "
+                 "typed for a code, and a UTF-8 terminal types this character as 2 bytes"},
+        CodeCase{"LowByteGlyph", "\u263AABC", 2, "(U+263A) is not printable ASCII"},
+        CodeCase{"GlyphOfByte7F", "AB\u2302C", 4, "as 3 bytes"},
+        CodeCase{"FirstOfSeveralOnly", "A\u2022\u00FCC", 3, "(U+2022)"},
+        CodeCase{"LettersDigitsAndBlanks", "r2 x", 0, ""},
+        CodeCase{"PrintableAsciiEnds", " ~{}", 0, ""}),
+    [](const testing::TestParamInfo<CodeCase>& info) { return std::string(info.param.name); });
+
+struct TextCase {
+    const char* name;
+    std::string bytes;
+    bool source;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SourceText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(SourceText, IsToldFromOtherFiles) {
+    EXPECT_EQ(looks_like_source_text(GetParam().bytes), GetParam().source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SourceText,
+    testing::Values(TextCase{"StartingWithAComment", "# targets\n[ABCD]\n|x\n", true},
+                    TextCase{"StartingWithACodeLine", "[ABCD]\r\n|a\tb\r\n", true},
+                    TextCase{"StartingWithAnInfoLine", "\xEF\xBB\xBF|x", true},
+                    TextCase{"AfterBlankLines", "\n \t\r\n[AB", true}, TextCase{"Empty", "", false},
+                    TextCase{"OnlyBlankLines", "\n  \n", false},
+                    TextCase{"OtherText", "hello\n[ABCD]\n", false},
+                    TextCase{"ControlByte", "[ABCD]\n|\x01\n", false},
+                    TextCase{"DirectoryWhoseCountIsTheCommentByte",
+                             hostsdat_test::built_directory(hostsdat_test::numbered_source('#')),
+                             false}),
+    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST(SourceParser, AcceptsExactly255TargetsAndThirtyFiveCharacterLines) {
     EXPECT_FALSE(parse_directory_source(hostsdat_test::numbered_source(255)).has_errors());

@@ -17,8 +17,19 @@ constexpr std::size_t code_length = app::TargetRecord::code_length;
 constexpr std::size_t line_length = app::TargetRecord::info_line_length;
 constexpr std::size_t max_info_lines = app::TargetRecord::info_line_count;
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+constexpr char comment_start = '#';
+constexpr char code_line_start = '[';
+constexpr char info_line_start = '|';
 
 enum class FieldKind { code, info_line };
+
+bool is_printable_ascii(std::uint8_t byte) {
+    return byte >= 0x20 && byte < 0x7F;
+}
+
+bool is_layout_byte(char byte) {
+    return byte == '\t' || byte == '\n' || byte == '\r';
+}
 
 std::string quoted(char32_t code_point) {
     std::string text = "'";
@@ -47,10 +58,10 @@ private:
         const std::optional<std::u32string> characters = decode_line(bytes);
         if (!characters) return;
         const std::u32string& line = *characters;
-        if (line.empty() || line.front() == U'#') return;
+        if (line.empty() || line.front() == comment_start) return;
         if (line.find_first_not_of(U" \t") == std::u32string::npos) return;
-        if (line.front() == U'[') return parse_code_line(line);
-        if (line.front() == U'|') return parse_info_line(line);
+        if (line.front() == code_line_start) return parse_code_line(line);
+        if (line.front() == info_line_start) return parse_info_line(line);
         error(1, "expected [CODE], |info line, # comment or a blank line");
     }
 
@@ -82,7 +93,26 @@ private:
                          std::to_string(code.size()));
             return;
         }
-        if (auto bytes = convert(code, 2, FieldKind::code)) result_.targets.back().code = *bytes;
+        if (auto bytes = convert(code, 2, FieldKind::code)) {
+            result_.targets.back().code = *bytes;
+            warn_if_untypable(code, *bytes, 2);
+        }
+    }
+
+    // The program compares the four bytes typed for a code with the record's, and
+    // a UTF-8 terminal types every character outside ASCII as two bytes or more.
+    void warn_if_untypable(const std::u32string& code, const std::string& bytes, int first_column) {
+        const auto untypable = std::find_if(bytes.begin(), bytes.end(), [](char byte) {
+            return !is_printable_ascii(static_cast<std::uint8_t>(byte));
+        });
+        if (untypable == bytes.end()) return;
+        const std::size_t at = static_cast<std::size_t>(untypable - bytes.begin());
+        std::string typed;
+        append_utf8(typed, code[at]);
+        warning(first_column + static_cast<int>(at),
+                quoted(code[at]) + " is not printable ASCII: the program compares the four " +
+                    "bytes typed for a code, and a UTF-8 terminal types this character as " +
+                    std::to_string(typed.size()) + " bytes, so the code cannot be typed there");
     }
 
     void parse_info_line(const std::u32string& line) {
@@ -159,6 +189,17 @@ bool ParsedSource::has_errors() const {
 
 ParsedSource parse_directory_source(std::string_view text) {
     return SourceParser().parse(text);
+}
+
+bool looks_like_source_text(std::string_view bytes) {
+    if (bytes.starts_with(byte_order_mark)) bytes.remove_prefix(byte_order_mark.size());
+    const bool binary = std::any_of(bytes.begin(), bytes.end(), [](char byte) {
+        return !is_layout_byte(byte) && is_control_character(static_cast<std::uint8_t>(byte));
+    });
+    const std::size_t first = bytes.find_first_not_of(" \t\r\n");
+    if (binary || first == std::string_view::npos) return false;
+    const char start = bytes[first];
+    return start == comment_start || start == code_line_start || start == info_line_start;
 }
 
 }  // namespace hostsdat

@@ -23,4 +23,10 @@ struct ParsedSource {
 // column, and parsing goes on so that one run shows them all.
 ParsedSource parse_directory_source(std::string_view text);
 
+// Whether a file handed over as a directory reads as this text format instead:
+// tabs and line ends are its only control bytes, and its first line that is not
+// blank is a comment, a code line or an info line. Meant for a file that is not a
+// well-formed directory: a directory's count byte can be '#', '[' or '|' too.
+bool looks_like_source_text(std::string_view bytes);
+
 }  // namespace hostsdat
