@@ -10,6 +10,7 @@ cd "$(dirname "$0")"
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libncurses-dev libvterm-dev faketime
           dpkg-dev file groff-base mandoc libxml2-utils  # package, manual page and picture checks
+          lintian                                        # Debian's own checker, run on the package
           valgrind strace                                # memory and file checks of whole runs
           tmux)                                          # runs under a real shell's job control
 
