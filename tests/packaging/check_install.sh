@@ -2,8 +2,9 @@
 # What `cmake --install` and the Debian package put on a machine: exactly the
 # two programs, their manual pages, the sample directory with its source, the
 # licence and the change logs; no test program, benchmark or library. The
-# manual pages render without a warning, Debian's own checker (lintian) finds
-# no error or warning in the package, and every version shown is the project's.
+# manual pages render without a warning and name the sample directory of the
+# install they came with, Debian's own checker (lintian) finds no error or
+# warning in the package, and every version shown is the project's.
 #   check_install.sh BUILD_DIRECTORY SOURCE_DIRECTORY VERSION
 set -euo pipefail
 build=$(realpath "$1")
@@ -53,11 +54,11 @@ check_install_tree() {
     message=$(cd "$work" && setsid -w "$prefix/bin/decrypt" 1 2 3 4 ABCD </dev/null)
     [ "$message" = $'Error: hosts.dat not found.\r' ] ||
         fail "the installed decrypt does not run: '$message'"
-    check_manual_pages "$prefix/share/man"
+    check_manual_pages "$prefix/share/man" "$prefix/share/decrypt"
 }
 
-check_manual_pages() {  # check_manual_pages MAN_DIRECTORY
-    local page name text device
+check_manual_pages() {  # check_manual_pages MAN_DIRECTORY SAMPLE_DIRECTORY
+    local page name text device named
     for page in "$1/man6/decrypt.6.gz" "$1/man1/hostsdat.1.gz"; do
         name=$(basename "$page" .gz)
         text=$work/$name  # mandoc checks the section against the file name
@@ -65,6 +66,8 @@ check_manual_pages() {  # check_manual_pages MAN_DIRECTORY
         grep -q "^\.TH .* \"decrypt $version\"" "$text" ||
             fail "$name does not carry version $version"
         ! grep -q '@' "$text" || fail "$name has an unfilled @VARIABLE@"
+        named=$(grep -o '[^ ]*/share/decrypt' "$text" | sort -u)
+        [ "$named" = "$2" ] || fail "$name names the sample directory '$named', not $2"
         for device in utf8 ascii; do
             groff -man -ww -z -T"$device" "$text" 2>"$work/warnings" || true
             [ ! -s "$work/warnings" ] ||
@@ -101,6 +104,7 @@ check_package() {
         fail "package does not depend on libtinfo6: $(dpkg-deb -f "$deb" Depends)"
     [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "package has no maintainer"
     dpkg-deb -x "$deb" "$work/unpacked"
+    check_manual_pages "$work/unpacked/usr/share/man" /usr/share/decrypt
     check_debian_documents "$work/unpacked/usr/share/doc/decrypt"
     check_lintian "$deb"
 }
