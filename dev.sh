@@ -13,6 +13,7 @@ run_packages=(cmake ninja-build g++ pkg-config libncurses-dev)
 # Everything, for the tests, the pictures and the benchmarks.
 test_packages=("${run_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev faketime
                dpkg-dev file groff-base mandoc libxml2-utils  # package, manual page and picture checks
+               lintian                                        # Debian's own checker, run on the package
                valgrind strace                                # memory and file checks of whole runs
                tmux)                                          # runs under a real shell's job control
 # The targets `run` needs; the rest of the build is tests, benchmarks and manual pages.

@@ -108,7 +108,7 @@ private:
         if (untypable == bytes.end()) return;
         const std::size_t at = static_cast<std::size_t>(untypable - bytes.begin());
         std::string typed;
-        append_utf8(typed, code[at]);
+        runtime::append_utf8(typed, code[at]);
         warning(first_column + static_cast<int>(at),
                 quoted(code[at]) + " is not printable ASCII: the program compares the four " +
                     "bytes typed for a code, and a UTF-8 terminal types this character as " +
