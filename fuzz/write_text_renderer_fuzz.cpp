@@ -100,7 +100,11 @@ FUZZ_CHECKING void compare_rows(const vt::Renderer& renderer,
             check(known.has_value() == (touched[i] != 0));
             if (!known) continue;
             console::Cell expected = cells[i];
-            if (!colours) expected.attribute = default_attribute;
+            if (!colours) {
+                // One colour pair: a glyph in its own background colour is a blank.
+                if ((expected.attribute & 0x0F) == (expected.attribute >> 4)) expected.glyph = ' ';
+                expected.attribute = default_attribute;
+            }
             check(*known == expected);
         }
     }

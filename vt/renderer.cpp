@@ -160,6 +160,16 @@ std::uint8_t Renderer::shown_attribute(std::uint8_t attribute) const {
     return capabilities_.colours >= 8 ? attribute : default_attribute;
 }
 
+// Without colours every cell shows in the terminal's one pair; a glyph drawn
+// in its own background colour (the rain's black blocks on black) was meant
+// to be invisible, and shows as the blank it looks like in colour.
+console::Cell Renderer::shown_cell(console::Cell cell) const {
+    if (capabilities_.colours >= 8) return cell;
+    const bool glyph_invisible = (cell.attribute & 0x0F) == (cell.attribute >> 4);
+    return console::Cell{glyph_invisible ? static_cast<std::uint8_t>(' ') : cell.glyph,
+                         default_attribute};
+}
+
 bool Renderer::visible(console::Position position) const {
     return position.column >= 1 && position.row >= 1 &&
            position.column <= std::min(width_, visible_width_) &&
@@ -192,7 +202,7 @@ void Renderer::put_cells(console::Position start, std::span<const console::Cell>
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const console::Position position{start.column + static_cast<int>(i), start.row};
         if (position.column > width_) break;
-        draw_cell(position, console::Cell{cells[i].glyph, shown_attribute(cells[i].attribute)});
+        draw_cell(position, shown_cell(cells[i]));
     }
 }
 
@@ -204,7 +214,7 @@ void Renderer::draw_cell(console::Position position, console::Cell cell) {
 }
 
 void Renderer::fill_screen(console::Cell cell) {
-    cell.attribute = shown_attribute(cell.attribute);
+    cell = shown_cell(cell);
     std::fill(wanted_.begin(), wanted_.end(), KnownCell{cell, true});
     mark_all_rows_dirty();
     // A clear wipes whatever an earlier frame still owed the screen.

@@ -113,6 +113,7 @@ private:
     void build_glyphs();
     void build_colour_sequences();
     std::uint8_t shown_attribute(std::uint8_t attribute) const;
+    console::Cell shown_cell(console::Cell cell) const;
     bool visible(console::Position position) const;
     std::size_t index_of(console::Position position) const;
     bool screen_known() const;

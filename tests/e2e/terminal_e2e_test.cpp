@@ -340,6 +340,40 @@ INSTANTIATE_TEST_SUITE_P(
                     LocaleCase{"UnknownTerminalPlainAscii", "no-such-terminal", U'+', U'-'}),
     [](const testing::TestParamInfo<LocaleCase>& info) { return info.param.name; });
 
+// --- Terminals without colours.
+
+class MonochromeTerminal : public TerminalEndToEnd,
+                           public testing::WithParamInterface<std::string> {};
+
+// The locked columns are black blocks on black: on a terminal with one colour
+// pair they must not become a wall of light blocks around the DONE panel.
+TEST_P(MonochromeTerminal, CompleteRunShowsLockedColumnsAsBlankAndThePanelAsText) {
+    ChildOptions child = options({"10", "11", "14", "1", "ABCD"});
+    child.environment = {{"TERM", GetParam()}};
+    PtySession session(child);
+    ASSERT_TRUE(session.wait_for_raw_input());
+    session.send("\r");
+    ASSERT_TRUE(session.wait_until([&] {
+        return session.in_raw_input() &&
+               session.row_text(10).find("DECRYPT DONE") != std::string::npos;
+    }));
+    ASSERT_TRUE(session.wait_for_raw_input());
+    const auto inside_panel = [](int column, int row) {
+        return column >= 29 && column <= 55 && row >= 9 && row <= 18;
+    };
+    for (int row = 4; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column)
+            if (!inside_panel(column, row)) {
+                ASSERT_EQ(session.cell(column, row).glyph, U' ') << column << "," << row;
+            }
+    session.send("q");
+    ASSERT_TRUE(session.wait_for_exit());
+    expect_exit_status_zero(session);
+    expect_terminal_as_found(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, MonochromeTerminal, testing::Values("vt100", "dumb"));
+
 // --- Without a terminal, or when it goes away.
 
 TEST_F(TerminalEndToEnd, TerminalClosedDuringRainEndsTheRunPromptly) {

@@ -132,6 +132,10 @@ const RendererCase renderer_cases[] = {
     {"BackToStartUpAttributeResets", utf8_ansi, puts({1, 1}, "A", 0x0A), puts({2, 1}, "B", 0x07),
      "\x1b[0mB"},
     {"MonochromeSendsNoColour", monochrome, nothing(), puts({1, 1}, "AB", 0x1E), "\x1b[HAB"},
+    {"MonochromeShowsGlyphsInTheirBackgroundColourAsBlanks", monochrome, nothing(),
+     puts({1, 1}, "\xDB" "A" "\xDB" "B", 0x00), "\x1b[H    "},
+    {"MonochromeKeepsBrightOnDarkOfTheSameHue", monochrome, nothing(),
+     both(puts({1, 1}, "\xDB", 0x11), puts({2, 1}, "C", 0x19)), "\x1b[H C"},
 
     // Glyphs.
     {"Utf8BoxDrawing", utf8_ansi, puts({1, 1}, " ", 0x07), puts({2, 1}, "\xDA\xC4\xDB", 0x07),
