@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -344,5 +345,60 @@ INSTANTIATE_TEST_SUITE_P(
                     HaltedRunCase{"ByArrowEndsAtOnce", up_arrow_bytes, "", false},
                     HaltedRunCase{"ByFunctionKeyEndsAtOnce", "\x1b[15~", "", false}),
     [](const testing::TestParamInfo<HaltedRunCase>& info) { return info.param.name; });
+
+// --- The pace a user sees (the other tests run as fast as the terminal takes).
+
+ChildOptions at_pace(ChildOptions child, const std::string& speed) {
+    child.environment = {{"DECRYPT_SPEED", speed}};  // empty: unset, the standard pace
+    return child;
+}
+
+TEST_F(RunEndToEnd, StandardPaceMakesAShortRainLastAboutASecond) {
+    PtySession session(at_pace(pinned_run({"10", "11", "14", "100", "X9K2"}), ""));
+    ASSERT_TRUE(session.wait_for_raw_input());
+    const auto key_sent = std::chrono::steady_clock::now();
+    session.send(enter_key.bytes);
+    ASSERT_TRUE(
+        session.wait_until([&] { return session.in_raw_input() && outcome_panel_drawn(session); },
+                           whole_run_deadline));
+    const auto rain = std::chrono::steady_clock::now() - key_sent - 1s;  // less the pause
+    EXPECT_GE(rain, 500ms) << "a complete run at lock chance 100 is about a second of rain";
+    session.send(up_arrow.bytes);
+    ASSERT_TRUE(session.wait_for_exit());
+    expect_clean_exit(session);
+}
+
+TEST_F(RunEndToEnd, AKeyStopsAPacedRainWithTheHaltedPanel) {
+    PtySession session(at_pace(pinned_run(endless_rain), ""));
+    ASSERT_TRUE(session.wait_for_raw_input());
+    session.send(enter_key.bytes);
+    ASSERT_TRUE(
+        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
+    session.send("k");
+    ASSERT_TRUE(
+        session.wait_until([&] { return halted_panel_shown(session) && session.in_raw_input(); }));
+    session.send("q");
+    ASSERT_TRUE(session.wait_for_exit());
+    expect_clean_exit(session);
+}
+
+TEST_F(RunEndToEnd, AnUnreadableSpeedIsNamedOnStandardErrorAndTheRunGoesOn) {
+    ChildOptions child = at_pace(pinned_run(endless_rain), "fast");
+    child.capture_standard_error = true;
+    PtySession session(child);
+    ASSERT_TRUE(session.wait_for_raw_input());
+    const std::string& errors = session.standard_error();
+    EXPECT_NE(errors.find("DECRYPT_SPEED"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("max"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    // An arrow at the target panel leaves its second half waiting: the rain
+    // stops before it starts, and the first closing read takes that half.
+    session.send(up_arrow.bytes);
+    ASSERT_TRUE(
+        session.wait_until([&] { return halted_panel_shown(session) && session.in_raw_input(); }));
+    session.send("q");
+    ASSERT_TRUE(session.wait_for_exit());
+    expect_clean_exit(session);
+}
 
 }  // namespace
