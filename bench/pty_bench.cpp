@@ -35,6 +35,7 @@ struct Settings {
     std::string sample_directory = DECRYPT_SAMPLE_DIRECTORY;
     int runs = 20;
     int whole_runs = 3;
+    bool paced_only = false;
 };
 
 Settings parse_settings(int argc, char** argv) {
@@ -44,15 +45,20 @@ Settings parse_settings(int argc, char** argv) {
         if (name == "--sample") settings.sample_directory = argv[i + 1];
         if (name == "--runs") settings.runs = std::max(1, std::atoi(argv[i + 1]));
         if (name == "--whole-runs") settings.whole_runs = std::max(1, std::atoi(argv[i + 1]));
+        if (name == "--only") settings.paced_only = std::string(argv[i + 1]) == "paced";
     }
     return settings;
 }
 
-e2e::ChildOptions run_options(const Settings& settings, int lock_chance, bool pin_clock) {
+enum class Pace { standard, max };
+
+e2e::ChildOptions run_options(const Settings& settings, int lock_chance, bool pin_clock,
+                              Pace pace = Pace::max) {
     e2e::ChildOptions options;
     options.arguments = {"10", "11", "14", std::to_string(lock_chance), "ORCA"};
     options.working_directory = settings.sample_directory;
     options.pin_clock = pin_clock;
+    if (pace == Pace::standard) options.environment = {{"DECRYPT_SPEED", ""}};  // unset
     return options;
 }
 
@@ -188,13 +194,16 @@ struct Halt {
     std::int64_t peak_resident_kb = 0;
 };
 
-// A rain that would run for hours, stopped by a key once the terminal is busy.
-Halt halt(const Settings& settings) {
-    e2e::PtySession session(run_options(settings, 100000, false));
+// A long rain, stopped by a key once the terminal is busy. At the standard pace
+// it would run for minutes; as fast as possible it ends within a second, so
+// the key comes early.
+Halt halt(const Settings& settings, Pace pace) {
+    e2e::PtySession session(run_options(settings, 100000, false, pace));
     await_screen(
         session, [&] { return target_panel_drawn(session); }, "no target panel");
     session.send(any_key);
-    const Clock::time_point rain_busy = Clock::now() + start_up_pause + 300ms;
+    const auto into_the_rain = pace == Pace::max ? 50ms : 300ms;
+    const Clock::time_point rain_busy = Clock::now() + start_up_pause + into_the_rain;
     session.wait_until([&] { return Clock::now() >= rain_busy; }, run_deadline);
     require(!halted_panel_drawn(session), "the rain ended before the key");
     const Clock::time_point key_sent = Clock::now();
@@ -218,8 +227,8 @@ struct WholeRun {
 
 // From the key that starts the rain to the DONE panel read back; the clock is
 // pinned so the seed, and so the run, is always the same.
-WholeRun whole_run(const Settings& settings, int lock_chance) {
-    e2e::PtySession session(run_options(settings, lock_chance, true));
+WholeRun whole_run(const Settings& settings, int lock_chance, Pace pace) {
+    e2e::PtySession session(run_options(settings, lock_chance, true, pace));
     await_screen(
         session, [&] { return target_panel_drawn(session); }, "no target panel");
     const ProcessCounts before = counts_of(session.pid());
@@ -248,8 +257,8 @@ std::string expected_first_result_row(const bench::SimulatedRain& rain) {
 
 void report_whole_runs(const Settings& settings) {
     std::printf(
-        "\nwhole runs, clock pinned (seed %u), median of %d; wall and CPU from the key\n"
-        "to the DONE panel read back, less the 1 s pause\n",
+        "\nwhole runs as fast as possible (DECRYPT_SPEED=max), clock pinned (seed %u),\n"
+        "median of %d; wall and CPU from the key to the DONE panel read back, less the 1 s pause\n",
         pinned_seed, settings.whole_runs);
     std::printf("%8s %10s %9s %8s %8s %9s %6s %10s %7s %11s %7s\n", "chance", "steps", "printed",
                 "wall s", "CPU s", "CPU/step", "MB/s", "bytes/dgt", "writes", "bytes/write",
@@ -261,7 +270,7 @@ void report_whole_runs(const Settings& settings) {
         std::vector<double> processor;
         WholeRun last;
         for (int i = 0; i < settings.whole_runs; ++i) {
-            last = whole_run(settings, lock_chance);
+            last = whole_run(settings, lock_chance, Pace::max);
             if (last.result_row.find(expected_first_result_row(rain)) == std::string::npos)
                 fail("the DONE panel shows other digits than the simulated run");
             wall.push_back(last.wall_s);
@@ -279,10 +288,41 @@ void report_whole_runs(const Settings& settings) {
     }
 }
 
+// The show as a viewer gets it: whole runs at the standard pace.
+void report_paced_runs(const Settings& settings, const std::vector<double>& latency) {
+    std::printf("\nat the standard pace (DECRYPT_SPEED unset)\n");
+    std::printf("%-48s p50 %6.2f ms   p99 %6.2f ms   (target p99 <= 20)\n",
+                "key during the rain to HALTED panel read back", percentile(latency, 0.5),
+                percentile(latency, 0.99));
+    std::printf("%8s %9s %8s %8s %8s %10s %8s %11s\n", "chance", "printed", "wall s", "CPU s",
+                "CPU %", "bytes/dgt", "writes", "writes/s");
+    for (const int lock_chance : {100, 1000}) {
+        bench::PlainScreen screen{};
+        const bench::SimulatedRain rain = bench::simulate_rain(pinned_seed, lock_chance, screen);
+        const WholeRun run = whole_run(settings, lock_chance, Pace::standard);
+        if (run.result_row.find(expected_first_result_row(rain)) == std::string::npos)
+            fail("the DONE panel shows other digits than the simulated run");
+        std::printf("%8d %9d %8.3f %8.3f %8.3f %10.2f %8lld %11.1f\n", lock_chance, rain.printed,
+                    run.wall_s, run.processor_s, run.processor_s / run.wall_s * 100,
+                    static_cast<double>(run.bytes) / rain.printed,
+                    static_cast<long long>(run.write_calls),
+                    static_cast<double>(run.write_calls) / run.wall_s);
+    }
+    std::printf(
+        "targets at 1000: wall 6 to 10 s, CPU <= 0.5 %% of the wall time, <= 60 writes/s\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const Settings settings = parse_settings(argc, argv);
+    if (settings.paced_only) {
+        std::vector<double> paced_latency;
+        for (int i = 0; i < settings.runs; ++i)
+            paced_latency.push_back(halt(settings, Pace::standard).latency_ms);
+        report_paced_runs(settings, paced_latency);
+        return 0;
+    }
     std::vector<double> start_up_wall;
     std::vector<double> start_up_processor;
     std::vector<double> empty_processor;
@@ -294,10 +334,12 @@ int main(int argc, char** argv) {
         start_up_processor.push_back(started.processor_ms);
         empty_processor.push_back(empty_program_processor_ms());
     }
+    std::vector<double> paced_latency;
     for (int i = 0; i < settings.runs; ++i) {
-        const Halt halted = halt(settings);
+        const Halt halted = halt(settings, Pace::max);
         latency.push_back(halted.latency_ms);
         peak_kb = std::max(peak_kb, halted.peak_resident_kb);
+        paced_latency.push_back(halt(settings, Pace::standard).latency_ms);
     }
     std::printf("pseudo-terminal read by libvterm as fast as it drains, %d runs each\n",
                 settings.runs);
@@ -318,5 +360,6 @@ int main(int argc, char** argv) {
     std::printf("%-48s %6.2f MB                       (target <= 4)\n",
                 "peak resident memory (VmHWM)", static_cast<double>(peak_kb) / 1024.0);
     report_whole_runs(settings);
+    report_paced_runs(settings, paced_latency);
     return 0;
 }

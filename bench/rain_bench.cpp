@@ -1,6 +1,7 @@
 // The rain as a run draws it: app::run_rain through the real Console, screen
-// model and terminal renderer, against the bare simulation loop, with the
-// terminal bytes, the write calls and the heap allocations it costs.
+// model and terminal renderer, against the bare simulation loop, with the heap
+// allocations it costs; and the frames a run at the standard pace sends, with
+// their bytes and write calls, on a clock that only the pace's waits move.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <time.h>
@@ -44,14 +45,41 @@ const vt::Capabilities& xterm_capabilities() {
     return capabilities;
 }
 
+// The drawing terminal with a clock of its own that only waits move: a paced
+// run takes its real number of frames in no time, and nothing else in the
+// machine changes what is sent.
+class VirtualClockTerminal final : public vt::RenderingTerminal {
+public:
+    // `output`, when given, is written out at every frame, as the terminal's is.
+    VirtualClockTerminal(console::ScreenInfo info, vt::Renderer& renderer,
+                         platform::TtyOutput* output)
+        : RenderingTerminal(info, renderer), output_(output) {}
+    std::int64_t now_ns() override { return now_ns_; }
+    void wait_for_input(std::int64_t nanoseconds) override { now_ns_ += nanoseconds; }
+    void present() override {
+        RenderingTerminal::present();
+        ++frames_;
+        if (output_ != nullptr) output_->flush();
+    }
+    std::int64_t frames() const { return frames_; }
+
+private:
+    platform::TtyOutput* output_;
+    std::int64_t now_ns_ = 0;
+    std::int64_t frames_ = 0;
+};
+
 // A console over the real renderer, left as the run sequence leaves it for the
-// rain: cursor hidden, screen cleared in the rain colour.
+// rain: cursor hidden, screen cleared in the rain colour. As fast as possible
+// on the real clock, or at the standard pace on a virtual one.
 class RainRig {
 public:
-    explicit RainRig(vt::OutputSink& sink)
+    explicit RainRig(vt::OutputSink& sink, bool paced = false,
+                     platform::TtyOutput* output = nullptr)
         : renderer_(xterm_capabilities(), 80, 25, sink),
-          terminal_({80, 25, 0x07}, renderer_),
-          console_(terminal_, console::Pace::as_fast_as_possible()) {
+          terminal_({80, 25, 0x07}, renderer_, output),
+          console_(terminal_,
+                   paced ? console::Pace::standard() : console::Pace::as_fast_as_possible()) {
         console_.set_cursor_shape(console::CursorShape::hidden);
         prepare();
     }
@@ -63,11 +91,15 @@ public:
         random_.seed_random(seed);
     }
     void run() { app::run_rain(console_, settings, board_, random_); }
+    // The last frame, as the closing panel's key read would send it.
+    void finish() { terminal_.present(); }
     const app::LockBoard& board() const { return board_; }
+    std::int64_t frames() const { return terminal_.frames(); }
+    double show_seconds() { return static_cast<double>(terminal_.now_ns()) / 1e9; }
 
 private:
     vt::Renderer renderer_;
-    vt::RenderingTerminal terminal_;
+    VirtualClockTerminal terminal_;
     console::Console console_;
     app::LockBoard board_;
     runtime::RandomSource random_;
@@ -88,22 +120,45 @@ BENCHMARK(BM_BareRain)->Unit(benchmark::kMillisecond);
 // A complete run as the program makes it: a fresh console and renderer, whose
 // lazily built sequences are part of the cost.
 void BM_ConsoleRain(benchmark::State& state) {
-    std::size_t bytes = 0;
     std::int32_t printed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         vt::CountingSink sink;
         auto rig = std::make_unique<RainRig>(sink);
-        const std::size_t bytes_before_rain = sink.count();
         state.ResumeTiming();
         rig->run();
-        bytes = sink.count() - bytes_before_rain;
         printed = rig->board().printed_count;
     }
     state.counters["printed"] = static_cast<double>(printed);
-    state.counters["bytes_per_digit"] = static_cast<double>(bytes) / printed;
 }
 BENCHMARK(BM_ConsoleRain)->Unit(benchmark::kMillisecond);
+
+// A complete run at the standard pace: the frames a viewer gets, and the
+// terminal bytes each printed digit costs when only changed cells are sent.
+void BM_PacedFrames(benchmark::State& state) {
+    std::size_t bytes = 0;
+    std::int64_t frames = 0;
+    double show_seconds = 0;
+    std::int32_t printed = 0;
+    for (auto _ : state) {
+        vt::CountingSink sink;
+        RainRig rig(sink, true);
+        rig.finish();
+        const std::size_t bytes_before_rain = sink.count();
+        const std::int64_t frames_before_rain = rig.frames();
+        rig.run();
+        rig.finish();
+        bytes = sink.count() - bytes_before_rain;
+        frames = rig.frames() - frames_before_rain;
+        show_seconds = rig.show_seconds();
+        printed = rig.board().printed_count;
+    }
+    state.counters["show_seconds"] = show_seconds;
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["frames_per_second"] = static_cast<double>(frames) / show_seconds;
+    state.counters["bytes_per_digit"] = static_cast<double>(bytes) / printed;
+}
+BENCHMARK(BM_PacedFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 double thread_processor_ms() {
     timespec now{};
@@ -193,19 +248,23 @@ std::optional<WriteCounts> process_writes() {
     return counts;
 }
 
-// The real output buffer writing to /dev/null: write calls per 4 KB of output.
+// The real output buffer writing to /dev/null during a paced rain: one write
+// call a frame.
 void BM_ConsoleRainWrites(benchmark::State& state) {
     const int null_device = open("/dev/null", O_WRONLY | O_CLOEXEC);
     WriteCounts during_rain;
+    double show_seconds = 1;
     for (auto _ : state) {
         state.PauseTiming();
         platform::TtyOutput output(null_device);
-        auto rig = std::make_unique<RainRig>(output);
-        output.flush();
+        auto rig = std::make_unique<RainRig>(output, true, &output);
+        rig->finish();
         const std::optional<WriteCounts> before = process_writes();
         state.ResumeTiming();
         rig->run();
+        rig->finish();
         state.PauseTiming();
+        show_seconds = rig->show_seconds();
         const std::optional<WriteCounts> after = process_writes();
         if (!before || !after) {
             state.SkipWithError("no /proc/self/io to count write calls");
@@ -216,10 +275,11 @@ void BM_ConsoleRainWrites(benchmark::State& state) {
     }
     close(null_device);
     state.counters["write_calls"] = static_cast<double>(during_rain.calls);
+    state.counters["writes_per_second"] = static_cast<double>(during_rain.calls) / show_seconds;
     state.counters["bytes_per_write"] =
         static_cast<double>(during_rain.bytes) / std::max<std::int64_t>(during_rain.calls, 1);
 }
-BENCHMARK(BM_ConsoleRainWrites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConsoleRainWrites)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The console path must draw exactly the rain the simulation computes, or the
 // comparison means nothing.
@@ -254,6 +314,7 @@ public:
         const Run* paired = find("BM_ConsoleToBareRatio");
         const Run* allocations = find("BM_ConsoleRainAllocations");
         const Run* writes = find("BM_ConsoleRainWrites");
+        const Run* paced = find("BM_PacedFrames");
         if (bare == nullptr || console_path == nullptr || paired == nullptr) return;
         const double steps = bare->counters.at("steps").value;
         const double bare_ms = paired->counters.at("bare_ms").value;
@@ -272,13 +333,21 @@ public:
                     paired->counters.at("ratio").value);
         std::printf("%-40s %10.2f\n", "  the same, fastest run of each",
                     paired->counters.at("fastest_ratio").value);
-        std::printf("%-40s %10.2f    (target <= 8)\n", "terminal bytes per printed digit",
-                    console_path->counters.at("bytes_per_digit").value);
+        if (paced != nullptr) {
+            std::printf("at the standard pace (a clock only its waits move):\n");
+            std::printf("%-40s %10.2f s\n", "  length of the show",
+                        paced->counters.at("show_seconds").value);
+            std::printf("%-40s %10.0f    (%.1f a second)\n", "  frames",
+                        paced->counters.at("frames").value,
+                        paced->counters.at("frames_per_second").value);
+            std::printf("%-40s %10.2f    (target <= 3.5)\n", "  terminal bytes per printed digit",
+                        paced->counters.at("bytes_per_digit").value);
+        }
         if (writes != nullptr) {
-            const double per_write = writes->counters.at("bytes_per_write").value;
-            std::printf("%-40s %10.0f    (%.0f bytes each; target >= 4096)\n",
-                        "write calls during the rain", writes->counters.at("write_calls").value,
-                        per_write);
+            std::printf("%-40s %10.0f    (%.1f a second, %.0f bytes each; target <= 60 a second)\n",
+                        "  write calls during the rain", writes->counters.at("write_calls").value,
+                        writes->counters.at("writes_per_second").value,
+                        writes->counters.at("bytes_per_write").value);
         }
         if (allocations != nullptr)
             std::printf("%-40s %10.0f    (target 0)\n", "heap allocations in warm rain runs",

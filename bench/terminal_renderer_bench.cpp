@@ -11,7 +11,10 @@ namespace {
 
 // One step of the rain as the console hands it over: a digit at a random
 // place in columns 2-79, rows 3-25, in the rain colour or now and then the
-// lock colour, with the cursor hidden.
+// lock colour, with the cursor hidden; a frame goes out every 550 steps, as
+// at the standard pace.
+constexpr std::int64_t steps_per_frame = 550;
+
 void BM_RainStep(benchmark::State& state) {
     vt::CountingSink sink;
     vt::Renderer renderer(vt::ansi_capabilities(true), 80, 25, sink);
@@ -28,7 +31,7 @@ void BM_RainStep(benchmark::State& state) {
         renderer.set_cursor_position({column, row});
         renderer.put_cells({column, row}, cell);
         renderer.set_cursor_position({column + 1, row});
-        ++steps;
+        if (++steps % steps_per_frame == 0) renderer.present();
     }
     state.counters["bytes_per_step"] =
         static_cast<double>(sink.count()) / static_cast<double>(steps);
@@ -48,6 +51,7 @@ void BM_RepaintScreen(benchmark::State& state) {
                               static_cast<std::uint8_t>(column % 3 == 0 ? 0x0E : 0x0A)};
         renderer.put_cells({1, row}, cells);
     }
+    renderer.present();
     for (auto _ : state)
         renderer.repaint();
     state.counters["bytes_per_repaint"] =

@@ -42,7 +42,10 @@ enum class PacedOperation : std::uint8_t {
 // wait all belong to the terminal, so tests play a run in no real time.
 class Pacer {
 public:
-    static constexpr std::int64_t frame_interval_ns = 1'000'000'000 / 60;
+    // Thirty frames a second, as terminal rains are usually drawn: each frame
+    // costs a wake-up, and at sixty the rain took twice the processor time
+    // (1% of a core on a virtual machine here).
+    static constexpr std::int64_t frame_interval_ns = 1'000'000'000 / 30;
 
     Pacer(Terminal& terminal, Pace pace);
 

@@ -51,6 +51,14 @@ struct ChildOptions {
     std::string program = DECRYPT_PROGRAM;
 };
 
+// The options with DECRYPT_SPEED set to `speed` (empty: unset, the standard
+// pace). At the standard pace a rain at lock chance 100000 outlasts any test;
+// as fast as possible it ends within a second.
+inline ChildOptions with_speed(ChildOptions options, const std::string& speed) {
+    options.environment.emplace_back("DECRYPT_SPEED", speed);
+    return options;
+}
+
 // A screen cell as the headless terminal shows it. Colours are palette
 // indices, or empty for the terminal's default colour.
 struct ScreenCell {

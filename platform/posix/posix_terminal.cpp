@@ -220,9 +220,13 @@ void PosixTerminal::poll_input(std::int64_t timeout_ns) {
                                       : tty_signals::poll_unless_signalled(
                                             &request, 1, timeout_ns < 0 ? nullptr : &timeout);
     if (ready <= 0) return;  // nothing yet, or a resize or a resume to handle first
-    if ((request.revents & POLLIN) != 0)
+    take_input(request.revents);
+}
+
+void PosixTerminal::take_input(short revents) {
+    if ((revents & POLLIN) != 0)
         read_input();
-    else if ((request.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+    else if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
         note_gone();
 }
 
@@ -279,8 +283,15 @@ std::int64_t PosixTerminal::now_ns() {
 // so that the console sees it at once; a resize or a resume repaints.
 void PosixTerminal::wait_for_input(std::int64_t nanoseconds) {
     if (fd_ < 0 || finished_ || gone_) return;
-    poll_input(nanoseconds);
-    decoder_.advance(monotonic_ms());
+    // A plain wait: a resize or a resume that lands just before it is seen at
+    // the next frame, which is soon enough, and each frame is spared the
+    // signal-mask calls of a race-free wait.
+    pollfd request{fd_, POLLIN, 0};
+    const timespec timeout = duration_of(nanoseconds);
+    if (ppoll(&request, 1, &timeout, nullptr) > 0) take_input(request.revents);
+    const std::int64_t now = monotonic_ns();
+    decoder_.advance(now / 1'000'000);
+    next_input_check_ns_ = now + input_check_interval_ns;  // just looked
     present();
 }
 

@@ -60,6 +60,8 @@ private:
     // Reads what the terminal has sent, waiting up to `timeout_ns` for it (0:
     // not at all, -1: for ever).
     void poll_input(std::int64_t timeout_ns);
+    // What a poll of the terminal found: input to read, or a terminal gone.
+    void take_input(short revents);
     void read_input();
     void note_gone();
 

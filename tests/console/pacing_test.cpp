@@ -92,32 +92,40 @@ TEST(Pacing, SpeedScalesTheTimeWaited) {
     }
 }
 
-TEST(Pacing, AsFastAsPossibleNeverWaitsAndSendsAFrameAFrameIntervalApart) {
+// A console that never runs ahead of the real clock: as fast as possible, or a
+// machine slower than the pace.
+struct NeverAhead {
+    std::string name;
+    Pace pace;
+    std::int64_t clock_per_reading_ns;
+    int steps;
+};
+
+class PacingNeverAhead : public testing::TestWithParam<NeverAhead> {};
+
+TEST_P(PacingNeverAhead, NeitherWaitsNorSendsMoreThanAFrameAFrameInterval) {
     console::MemoryTerminal terminal;
-    terminal.advance_clock_per_reading(millisecond);
-    console::Console console(terminal, Pace::as_fast_as_possible());
-    poll_and_move(console, 100'000);
+    terminal.advance_clock_per_reading(GetParam().clock_per_reading_ns);
+    console::Console console(terminal, GetParam().pace);
+    poll_and_move(console, GetParam().steps);
     EXPECT_TRUE(terminal.waits_ns().empty());
     const std::int64_t elapsed = terminal.now_ns();
     EXPECT_GE(terminal.frames(), 1);
     EXPECT_LE(terminal.frames(), elapsed / Pacer::frame_interval_ns + 1);
 }
 
-TEST(Pacing, AConsoleSlowerThanItsPaceNeitherWaitsNorFloodsTheTerminal) {
-    console::MemoryTerminal terminal;
-    terminal.advance_clock_per_reading(2 * millisecond);  // twice the time modelled
-    console::Console console(terminal);
-    poll_and_move(console, 10'000);
-    EXPECT_TRUE(terminal.waits_ns().empty());
-    const std::int64_t elapsed = terminal.now_ns();
-    EXPECT_GE(terminal.frames(), 1);
-    EXPECT_LE(terminal.frames(), elapsed / Pacer::frame_interval_ns + 1);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Consoles, PacingNeverAhead,
+    testing::Values(NeverAhead{"AsFastAsPossible", Pace::as_fast_as_possible(), millisecond,
+                               100'000},
+                    // Each millisecond of the pace takes two of the machine's.
+                    NeverAhead{"SlowerThanThePace", Pace::standard(), 2 * millisecond, 10'000}),
+    [](const testing::TestParamInfo<NeverAhead>& info) { return info.param.name; });
 
 TEST(Pacing, AWaitingKeyIsAnsweredWithoutWaiting) {
     console::MemoryTerminal terminal;
     console::Console console(terminal);
-    terminal.queue_event_after_polls(console_test::press('K', 'k'), 1'000);
+    terminal.queue_event_after_polls(console_test::press('K', 'k'), 5'000);
     int polls = 0;
     while (!console.key_waiting()) {
         console.move_to(2 + polls % 78, 4);

@@ -232,7 +232,7 @@ constexpr auto processor_time_to_end = 1s;
 
 TEST_P(TerminalGoesAway, ProgramEndsPromptlyWithoutSpinning) {
     const HangUpCase& hang_up = GetParam();
-    ChildOptions child = options(endless_rain);
+    ChildOptions child = e2e::with_speed(options(endless_rain), "");
     child.ignore_hang_up = hang_up.hang_ups_ignored;
     PtySession session(child);
     reach(session, hang_up.stage);
@@ -282,7 +282,7 @@ protected:
 };
 
 TEST_P(SignalDuringWait, KeyReadRepaintsAndGoesOnWaitingForTheNextKey) {
-    PtySession session(options(endless_rain));
+    PtySession session(e2e::with_speed(options(endless_rain), ""));
     reach(session, Stage::key_read);
     const std::size_t shown_before = session.terminal_output().size();
     deliver(session);
@@ -306,7 +306,7 @@ TEST_P(SignalDuringWait, KeyReadRepaintsAndGoesOnWaitingForTheNextKey) {
 constexpr auto shortest_full_pause = 950ms;
 
 TEST_P(SignalDuringWait, PauseStillLastsItsWholeSecond) {
-    PtySession session(options(endless_rain));
+    PtySession session(e2e::with_speed(options(endless_rain), ""));
     reach(session, Stage::pause);
     const auto pause_seen = std::chrono::steady_clock::now();
     deliver(session);
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringWait,
 // fg the program's settings and screen come back and the run carries on.
 
 TEST_F(HostileTerminal, CtrlZAtAKeyReadIsAKey) {
-    PtySession session(options(endless_rain));
+    PtySession session(e2e::with_speed(options(endless_rain), ""));
     reach(session, Stage::key_read);
     session.send("\x1a");
     ASSERT_TRUE(
@@ -349,7 +349,7 @@ class StopAndContinue : public HostileTerminal, public testing::WithParamInterfa
 
 TEST_P(StopAndContinue, CarriesOnWhereItWasWithItsSettingsAndScreen) {
     const Stage stage = GetParam().stage;
-    PtySession session(options(endless_rain));
+    PtySession session(e2e::with_speed(options(endless_rain), ""));
     reach(session, stage);
     // At a key read Ctrl+Z is a key, so the stop comes from outside.
     if (stage == Stage::key_read)

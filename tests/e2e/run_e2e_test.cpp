@@ -308,7 +308,7 @@ class HaltedRun : public RunEndToEnd, public testing::WithParamInterface<HaltedR
 
 TEST_P(HaltedRun, ShowsTheHaltedPanelAndRestoresOnlyAfterTwoCharacters) {
     const HaltedRunCase& run = GetParam();
-    PtySession session(pinned_run(endless_rain));
+    PtySession session(e2e::with_speed(pinned_run(endless_rain), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send(enter_key.bytes);
     ASSERT_TRUE(
@@ -348,13 +348,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The pace a user sees (the other tests run as fast as the terminal takes).
 
-ChildOptions at_pace(ChildOptions child, const std::string& speed) {
-    child.environment = {{"DECRYPT_SPEED", speed}};  // empty: unset, the standard pace
-    return child;
-}
-
 TEST_F(RunEndToEnd, StandardPaceMakesAShortRainLastAboutASecond) {
-    PtySession session(at_pace(pinned_run({"10", "11", "14", "100", "X9K2"}), ""));
+    PtySession session(e2e::with_speed(pinned_run({"10", "11", "14", "100", "X9K2"}), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     const auto key_sent = std::chrono::steady_clock::now();
     session.send(enter_key.bytes);
@@ -369,7 +364,7 @@ TEST_F(RunEndToEnd, StandardPaceMakesAShortRainLastAboutASecond) {
 }
 
 TEST_F(RunEndToEnd, AKeyStopsAPacedRainWithTheHaltedPanel) {
-    PtySession session(at_pace(pinned_run(endless_rain), ""));
+    PtySession session(e2e::with_speed(pinned_run(endless_rain), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send(enter_key.bytes);
     ASSERT_TRUE(
@@ -383,7 +378,7 @@ TEST_F(RunEndToEnd, AKeyStopsAPacedRainWithTheHaltedPanel) {
 }
 
 TEST_F(RunEndToEnd, AnUnreadableSpeedIsNamedOnStandardErrorAndTheRunGoesOn) {
-    ChildOptions child = at_pace(pinned_run(endless_rain), "fast");
+    ChildOptions child = e2e::with_speed(pinned_run(endless_rain), "fast");
     child.capture_standard_error = true;
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_raw_input());

@@ -153,7 +153,7 @@ protected:
 
 TEST_P(RedirectedOutput, MissingDirectoryReportedThereOnly) {
     std::filesystem::remove(directory_.path() / "hosts.dat");
-    ChildOptions child = options(endless_rain_arguments);
+    ChildOptions child = e2e::with_speed(options(endless_rain_arguments), "");
     child.standard_output = GetParam();
     child.standard_output_file = output_file();
     PtySession session(child);
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(StandardOutput, RedirectedOutput,
 // --- Keys.
 
 TEST_F(TerminalEndToEnd, CtrlCAtTheKeyWaitIsAKeyAndTheRunGoesOn) {
-    PtySession session(options(endless_rain_arguments));
+    PtySession session(e2e::with_speed(options(endless_rain_arguments), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send("\x03");
     ASSERT_TRUE(
@@ -211,7 +211,7 @@ TEST_F(TerminalEndToEnd, CompleteRunEndedByArrowLeavesScreenButRestoresSettingsA
 // --- Resizing and stopping: the screen comes back.
 
 TEST_F(TerminalEndToEnd, ResizeRepaintsTheScreen) {
-    PtySession session(options(endless_rain_arguments));
+    PtySession session(e2e::with_speed(options(endless_rain_arguments), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.resize(40, 10);
     session.resize(80, 25);
@@ -223,7 +223,7 @@ TEST_F(TerminalEndToEnd, ResizeRepaintsTheScreen) {
 }
 
 TEST_F(TerminalEndToEnd, CtrlZHandsTheTerminalBackAndContinuingRepaints) {
-    PtySession session(options(endless_rain_arguments));
+    PtySession session(e2e::with_speed(options(endless_rain_arguments), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send("\r");
     ASSERT_TRUE(
@@ -278,7 +278,7 @@ protected:
 
 TEST_P(EndingSignal, EndsBySignalWithSettingsRestoredAndScreenLeft) {
     const SignalCase& signal_case = GetParam();
-    PtySession session(options(endless_rain_arguments));
+    PtySession session(e2e::with_speed(options(endless_rain_arguments), ""));
     reach(session, signal_case.stage);
     if (signal_case.keys.empty())
         session.send_signal(signal_case.signal_number);
@@ -322,8 +322,8 @@ void PrintTo(const LocaleCase& test_case, std::ostream* out) {
 class NonUtf8Locale : public TerminalEndToEnd, public testing::WithParamInterface<LocaleCase> {};
 
 TEST_P(NonUtf8Locale, PanelBorderStaysReadable) {
-    ChildOptions child = options(endless_rain_arguments);
-    child.environment = {{"LANG", "C"}, {"TERM", GetParam().term}};
+    ChildOptions child = e2e::with_speed(options(endless_rain_arguments), "");
+    child.environment.insert(child.environment.end(), {{"LANG", "C"}, {"TERM", GetParam().term}});
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_raw_input());
 
@@ -377,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, MonochromeTerminal, testing::Values("vt100",
 // --- Without a terminal, or when it goes away.
 
 TEST_F(TerminalEndToEnd, TerminalClosedDuringRainEndsTheRunPromptly) {
-    ChildOptions child = options(endless_rain_arguments);
+    ChildOptions child = e2e::with_speed(options(endless_rain_arguments), "");
     child.ignore_hang_up = true;
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_raw_input());
@@ -394,7 +394,7 @@ TEST_F(TerminalEndToEnd, TerminalClosedDuringRainEndsTheRunPromptly) {
 }
 
 TEST_F(TerminalEndToEnd, WithoutControllingTerminalTheRunEndsOnItsOwn) {
-    ChildOptions child = options(endless_rain_arguments);
+    ChildOptions child = e2e::with_speed(options(endless_rain_arguments), "");
     child.controlling_terminal = false;
     child.standard_output = e2e::StandardOutput::pipe;
     child.capture_standard_error = true;
