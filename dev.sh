@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # One entry point for people and CI:
 #   ./dev.sh run [ARGS...]   install what the build needs, build decrypt, run it on the sample directory
-#   ./dev.sh test            install what is missing, build, run every test (plain, sanitized, fuzz smoke, Windows)
+#   ./dev.sh test            install what is missing, build, run every test (plain, sanitized, fuzz smoke, Windows, browser)
 #   ./dev.sh pictures        install what is missing, build, redraw docs/images/*.svg from a real run
 #   ./dev.sh bench           install what is missing, build in Release, run the benchmarks (bench/README.md)
+#   ./dev.sh web [PORT]      install what is missing, build the browser page in build-web/, serve it on localhost
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -82,6 +83,44 @@ test_fuzz_smoke() {
     echo "Fuzz build and smoke runs: $((SECONDS - started)) s"
 }
 
+# The browser page: Debian's emscripten builds the program for it, npm brings
+# xterm.js (and puppeteer-core for the tests) as platform/web/page's
+# package-lock.json pins them, Debian's chromium runs the tests.
+web_packages=(cmake ninja-build emscripten python3)
+web_test_packages=(chromium fonts-dejavu-core)  # the font, for the same screenshot everywhere
+web_page_dependencies=platform/web/page
+
+build_web() {
+    install_missing "${web_packages[@]}"
+    # npm is a package of its own beside Debian's node, but comes inside other
+    # builds of node.
+    command -v npm >/dev/null || install_missing npm
+    # npm leaves its own copy of the lock file in node_modules: newer than the
+    # committed one, nothing has changed since the last install.
+    if [ ! "$web_page_dependencies/node_modules/.package-lock.json" -nt \
+         "$web_page_dependencies/package-lock.json" ]; then
+        (cd "$web_page_dependencies" && npm ci --no-audit --no-fund --loglevel=error)
+    fi
+    # Debian's emscripten needs node-acorn from /usr/share/nodejs, where a node
+    # from elsewhere does not look, and names node with a flag that node 20
+    # refuses for the programs the build runs (hostsdat, for the sample).
+    NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -G Ninja \
+        -DCMAKE_BUILD_TYPE=MinSizeRel -DDECRYPT_TESTS=OFF -DDECRYPT_BENCHMARKS=OFF \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
+    NODE_PATH=/usr/share/nodejs cmake --build build-web
+}
+
+# The page in headless chromium, compared with the native program: build/ must
+# hold the tests' build.
+test_web() {
+    install_missing "${web_test_packages[@]}"
+    local started=$SECONDS
+    build_web
+    cmake --build build --target web_final_screen
+    node --test tests/web/page.test.mjs
+    echo "Browser page build and tests: $((SECONDS - started)) s"
+}
+
 configure() {  # configure DIR [cmake options...]
     local dir=$1
     shift
@@ -126,6 +165,7 @@ case "$command" in
         run_tests build-sanitize
         test_fuzz_smoke
         test_windows
+        test_web
         ;;
     pictures)
         install_missing "${test_packages[@]}"
@@ -137,8 +177,14 @@ case "$command" in
         build build-release -DCMAKE_BUILD_TYPE=Release -DDECRYPT_TESTS=OFF
         bench/run.sh build-release
         ;;
+    web)
+        build_web
+        port=${1:-8000}
+        echo "The page: http://127.0.0.1:$port/ (arguments as in ?rain=10&panel=11&lock=14&chance=500&code=ORCA)"
+        exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/page
+        ;;
     *)
-        sed -n '2,6s/^# \{0,1\}//p' "$0" >&2
+        sed -n '2,7s/^# \{0,1\}//p' "$0" >&2
         exit 2
         ;;
 esac

@@ -1,0 +1,31 @@
+// The page's service worker: the page opens again without a network once it
+// has been loaded. Its files are kept at installation; every request of this
+// site goes to the site first, so a new build shows at once, and falls back
+// on the copy kept from the last answer.
+'use strict';
+
+const cacheName = 'decrypt-page';
+const pageFiles = ['./', 'index.html', 'decrypt.js', 'decrypt.wasm', 'xterm.css', 'hosts.dat'];
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(pageFiles)));
+  self.skipWaiting();
+});
+
+self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
+
+async function answer(request) {
+  try {
+    const response = await fetch(request);
+    if (response.ok) await (await caches.open(cacheName)).put(request, response.clone());
+    return response;
+  } catch (offline) {
+    return (await caches.match(request, { ignoreSearch: true })) ?? Response.error();
+  }
+}
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method === 'GET' && new URL(request.url).origin === location.origin)
+    event.respondWith(answer(request));
+});
