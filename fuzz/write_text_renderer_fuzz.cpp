@@ -110,6 +110,19 @@ FUZZ_CHECKING void compare_rows(const vt::Renderer& renderer,
     }
 }
 
+// Once a frame has gone out, every cell of the terminal shows what the
+// renderer wants there: nothing owed, nothing sent twice wrong.
+FUZZ_CHECKING void compare_shown(const vt::Renderer& renderer, int width, int height) {
+    for (int row = 1; row <= height; ++row) {
+        for (int column = 1; column <= width; ++column) {
+            const console::Position position{column, row};
+            const std::optional<console::Cell> wanted = renderer.known_cell(position);
+            if (renderer.on_terminal(position) && wanted)
+                check(renderer.shown_cell(position) == wanted);
+        }
+    }
+}
+
 // Operations on the renderer alone; true when the whole screen may have changed.
 bool renderer_operation(vt::Renderer& renderer, std::uint8_t operation,
                         fuzz_script::ByteReader& input) {
@@ -161,5 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_script::play(input, console, reference, extra, after);
     if (!reference.has_screen()) return 0;
     compare_rows(renderer, reference, {1, reference.height()});
+    renderer.present();
+    compare_shown(renderer, reference.width(), reference.height());
     return 0;
 }

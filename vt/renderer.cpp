@@ -188,6 +188,12 @@ std::optional<console::Cell> Renderer::known_cell(console::Position position) co
     return wanted.known ? std::optional<console::Cell>(wanted.cell) : std::nullopt;
 }
 
+std::optional<console::Cell> Renderer::shown_cell(console::Position position) const {
+    if (!visible(position)) return std::nullopt;
+    const KnownCell& shown = shown_[index_of(position)];
+    return shown.known ? std::optional<console::Cell>(shown.cell) : std::nullopt;
+}
+
 bool Renderer::screen_known() const {
     return std::all_of(wanted_.begin(), wanted_.end(),
                        [](const KnownCell& cell) { return cell.known; });
@@ -336,6 +342,12 @@ void Renderer::place_cursor() {
 void Renderer::set_visible_size(int width, int height) {
     visible_width_ = width > 0 ? width : width_;
     visible_height_ = height > 0 ? height : height_;
+    // What a terminal shows beyond its edge is lost to it; whatever comes into
+    // view goes out with the next frame.
+    for (int row = 1; row <= height_; ++row)
+        for (int column = 1; column <= width_; ++column)
+            if (!visible({column, row})) shown_[index_of({column, row})] = KnownCell{};
+    mark_all_rows_dirty();
 }
 
 void Renderer::repaint() {

@@ -96,6 +96,10 @@ public:
     // the frame is presented, in the colours it can show; empty while that is
     // unknown. For checks.
     std::optional<console::Cell> known_cell(console::Position position) const;
+    // What the terminal shows in a cell now, as far as the frames sent say;
+    // empty while unknown or outside the terminal. For checks.
+    std::optional<console::Cell> shown_cell(console::Position position) const;
+    bool on_terminal(console::Position position) const { return visible(position); }
 
 private:
     struct Glyph {

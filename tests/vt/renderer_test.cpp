@@ -98,9 +98,9 @@ Step both(Step first, Step second) {
     };
 }
 
-class TerminalRendererTest : public testing::TestWithParam<RendererCase> {};
+class RendererTest : public testing::TestWithParam<RendererCase> {};
 
-TEST_P(TerminalRendererTest, SendsExpectedBytes) {
+TEST_P(RendererTest, SendsExpectedBytes) {
     const RendererCase& test_case = GetParam();
     RecordingSink sink;
     Renderer renderer(test_case.capabilities(), 80, 25, sink);
@@ -241,12 +241,12 @@ const RendererCase renderer_cases[] = {
      "\aB"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Operations, TerminalRendererTest, testing::ValuesIn(renderer_cases),
+INSTANTIATE_TEST_SUITE_P(Operations, RendererTest, testing::ValuesIn(renderer_cases),
                          [](const testing::TestParamInfo<RendererCase>& info) {
                              return info.param.name;
                          });
 
-TEST(TerminalRendererResume, RepaintsEverythingAfterResumeWithShapeAgain) {
+TEST(RendererResume, RepaintsEverythingAfterResumeWithShapeAgain) {
     RecordingSink sink;
     Renderer renderer(utf8_ansi(), 80, 25, sink);
     renderer.set_cursor_shape(CursorShape::hidden);
@@ -258,7 +258,7 @@ TEST(TerminalRendererResume, RepaintsEverythingAfterResumeWithShapeAgain) {
     EXPECT_EQ(sink.take(), "\x1b[?25l\x1b[0m\x1b[H\x1b[2J\x1b[92;40mX");
 }
 
-TEST(TerminalRendererResume, NothingToRepaintBeforeAnyCellWasDrawn) {
+TEST(RendererResume, NothingToRepaintBeforeAnyCellWasDrawn) {
     RecordingSink sink;
     Renderer renderer(utf8_ansi(), 80, 25, sink);
     renderer.write_at_unknown_cursor("text", 0x07);
@@ -267,7 +267,7 @@ TEST(TerminalRendererResume, NothingToRepaintBeforeAnyCellWasDrawn) {
     EXPECT_EQ(sink.take(), "");
 }
 
-TEST(TerminalRendererSize, CellsBeyondASmallerTerminalWaitForRepaint) {
+TEST(RendererSize, CellsBeyondASmallerTerminalWaitForRepaint) {
     RecordingSink sink;
     Renderer renderer(utf8_ansi(), 80, 25, sink);
     renderer.fill_screen({' ', 0x07});
@@ -280,6 +280,23 @@ TEST(TerminalRendererSize, CellsBeyondASmallerTerminalWaitForRepaint) {
     renderer.set_visible_size(80, 25);
     renderer.repaint();
     EXPECT_EQ(sink.take(), "\x1b[H\x1b[2J\x1b[5;50HA");
+}
+
+TEST(RendererSize, CellsBeyondASmallerTerminalGoOutWithTheFrameAfterItGrows) {
+    RecordingSink sink;
+    Renderer renderer(utf8_ansi(), 80, 25, sink);
+    renderer.fill_screen({' ', 0x07});
+    renderer.set_visible_size(40, 10);
+    put(renderer, {50, 5}, "A", 0x07);
+    renderer.present();
+    sink.take();
+    renderer.set_visible_size(80, 25);
+    renderer.present();
+    // What the grown part shows is unknown: all of it goes out, the cell
+    // written while it was hidden among it.
+    const std::string sent = sink.take();
+    EXPECT_NE(sent.find("\x1b[5;41H" + std::string(9, ' ') + "A"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("\x1b[25;1H" + std::string(80, ' ')), std::string::npos) << sent;
 }
 
 }  // namespace
