@@ -11,7 +11,7 @@ inline constexpr const char* speed_variable = "DECRYPT_SPEED";
 
 // The pace a user asked for with the speed variable's `value` (null when it is
 // not set). Unset or empty: the standard pace. A value that is neither a
-// positive number nor "max" never stops the run: one line on `errors` says what
+// number in the accepted range nor "max" never stops the run: one line on `errors` says what
 // the variable accepts, and the standard pace is kept.
 console::Pace pace_setting(const char* value, std::FILE* errors);
 

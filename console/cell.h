@@ -27,6 +27,11 @@ struct ScreenInfo {
     std::uint8_t attribute = 0;
 };
 
+// The screen the program is made for. A terminal's console is never smaller:
+// a smaller terminal shows its top-left part.
+inline constexpr std::uint8_t least_screen_width = 80;
+inline constexpr std::uint8_t least_screen_height = 25;
+
 enum class CursorShape { hidden = 0, solid = 1, normal = 2 };
 
 // The attribute that selecting `colour` gives: the background bits 4-6 are kept;

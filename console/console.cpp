@@ -229,18 +229,17 @@ int Console::key_waiting() {
     // Without a console nothing can ever be typed; reporting a key ends any polling
     // loop at once, just as a failed read counts as a key.
     if (!has_screen()) return 1;
+    pacer_.start_polling();
     pacer_.spend(PacedOperation::key_waiting);
     if (key_event_waiting()) {
-        // Whatever answers the key is drawn at once, not at the pace.
-        pacer_.restart();
+        pacer_.stop();
         return 1;
     }
     return 0;
 }
 
 bool Console::key_event_waiting() {
-    for (const KeyEvent& event : terminal_.pending_events())
-        if (counts_as_waiting_key(event)) return true;
+    if (any_waiting_key(terminal_.pending_events())) return true;
     // Likewise once the keyboard has gone: the next read fails at once, which its
     // caller takes as a key, so a loop that polls until a key is waiting must end
     // rather than spin on a keyboard that can never deliver one.
@@ -268,7 +267,7 @@ int Console::read_key() {
         }
         break;
     }
-    pacer_.restart();
+    pacer_.stop();
     if (!terminal_.leave_raw_input()) {
         pending_code_ = -1;  // the key is lost with the failed restore
         return -1;
@@ -278,7 +277,7 @@ int Console::read_key() {
 
 void Console::pause_seconds(int seconds) {
     if (seconds > 0) terminal_.sleep_milliseconds(seconds * 1000);
-    pacer_.restart();
+    pacer_.stop();
 }
 
 }  // namespace console

@@ -48,4 +48,10 @@ bool counts_as_waiting_key(const KeyEvent& event) {
     return row != nullptr && choose_key_value(*row, event) != no_value;
 }
 
+bool any_waiting_key(std::span<const KeyEvent> events) {
+    for (const KeyEvent& event : events)
+        if (counts_as_waiting_key(event)) return true;
+    return false;
+}
+
 }  // namespace console

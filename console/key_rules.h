@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include "console/key_event.h"
 #include "console/key_table.h"
@@ -18,6 +19,8 @@ std::optional<int> read_value_of(const KeyEvent& event);
 
 // Whether the waiting-key test counts an event that is still unread.
 bool counts_as_waiting_key(const KeyEvent& event);
+// Whether any of the unread events counts.
+bool any_waiting_key(std::span<const KeyEvent> events);
 
 constexpr bool is_extended_value(int value) {
     return value >= 0 && (value & extended_flag) != 0;

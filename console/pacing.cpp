@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/key_rules.h"
 #include "console/terminal.h"
 
 namespace console {
@@ -59,7 +60,7 @@ std::optional<double> plain_decimal(std::string_view text) {
 std::optional<Pace> parse_pace(std::string_view text) {
     if (text == "max") return Pace::as_fast_as_possible();
     const std::optional<double> speed = plain_decimal(text);
-    if (!speed || !(*speed > 0) || !std::isfinite(*speed)) return std::nullopt;
+    if (!speed || *speed < Pace::slowest || *speed > Pace::fastest) return std::nullopt;
     return Pace{*speed, false};
 }
 
@@ -72,7 +73,7 @@ Pacer::Pacer(Terminal& terminal, Pace pace)
         const double cost = std::round(static_cast<double>(standard_costs_ns[i]) * scale);
         // At least a nanosecond, so that even a very fast pace reads the clock
         // now and then and frames keep going out.
-        costs_ns_[i] = static_cast<std::int64_t>(std::clamp(cost, 1.0, 1e15));
+        costs_ns_[i] = static_cast<std::int64_t>(std::max(cost, 1.0));
     }
 }
 
@@ -87,12 +88,22 @@ void Pacer::present(std::int64_t now_ns) {
     last_frame_ns_ = now_ns;
 }
 
+bool Pacer::key_ready() {
+    return any_waiting_key(terminal_.pending_events()) || terminal_.input_failed();
+}
+
 void Pacer::keep_pace() {
     const std::int64_t now = terminal_.now_ns();
     next_check_ns_ = modelled_ns_ + check_interval_ns_;
     if (!started_) start(now);
     const std::int64_t ahead = modelled_ns_ - (now - origin_ns_);
     if (!unlimited_ && ahead > frame_interval_ns) {
+        // A key that came in since the console last looked would not end a
+        // wait: it is already in, and whatever answers it is not paced.
+        if (key_ready()) {
+            stop();
+            return;
+        }
         present(now);
         terminal_.wait_for_input(ahead);
         last_frame_ns_ = now + ahead;  // the frame stands for the time waited

@@ -16,12 +16,18 @@ struct Pace {
     double speed = 1.0;
     bool unlimited = false;
 
+    // The speeds a user may ask for: a thousandth of the pace still moves, a
+    // million times it is as good as none.
+    static constexpr double slowest = 0.001;
+    static constexpr double fastest = 1'000'000;
+
     static Pace standard() { return {}; }
     static Pace as_fast_as_possible() { return {1.0, true}; }
 };
 
-// A pace as written by a user: a positive decimal number (2 is twice as fast,
-// 0.5 half as fast) or "max"; empty for anything else.
+// A pace as written by a user: a decimal number from Pace::slowest to
+// Pace::fastest (2 is twice as fast, 0.5 half as fast) or "max"; empty for
+// anything else.
 std::optional<Pace> parse_pace(std::string_view text);
 
 // The operations that cost time on a PC text console.
@@ -33,13 +39,16 @@ enum class PacedOperation : std::uint8_t {
     clear_screen,
 };
 
-// Keeps the console at its pace. Each operation adds its modelled cost to a
-// modelled clock; whenever that clock runs more than a frame ahead of the
-// terminal's real one, the frame is sent and the console waits, and a key
-// arriving ends the wait at once. Whether paced or not, the terminal gets at
-// most one frame per frame interval of real time, so a cell that changes
-// many times between two frames is sent once. The clock, the frames and the
-// wait all belong to the terminal, so tests play a run in no real time.
+// Keeps the console at its pace while an animation runs: from the first look at
+// the keyboard until a key is waiting or the program waits of its own accord,
+// so panels, pauses and key reads are never slowed. Each operation adds its
+// modelled cost to a modelled clock; whenever that clock runs more than a
+// frame ahead of the terminal's real one, the frame is sent and the console
+// waits, and a key arriving ends the wait at once. Whether paced or not, the
+// terminal gets at most one frame per frame interval of real time, so a cell
+// that changes many times between two frames is sent once. The clock, the
+// frames and the wait all belong to the terminal, so tests play a run in no
+// real time.
 class Pacer {
 public:
     // Thirty frames a second, as terminal rains are usually drawn: each frame
@@ -51,15 +60,25 @@ public:
 
     // Inline: the rain spends on every step.
     void spend(PacedOperation operation) {
+        if (!pacing_) return;
         modelled_ns_ += costs_ns_[static_cast<std::size_t>(operation)];
         if (modelled_ns_ >= next_check_ns_) keep_pace();
     }
-    // After a wait of the program's own (a pause, a key read): time spent
-    // there is no debt to make up, and the next frame starts afresh.
-    void restart() { started_ = false; }
+    // The pace is kept from the first look at the keyboard: an animation polls
+    // for the key that ends it, a panel is drawn and then waits for one.
+    void start_polling() {
+        if (pacing_) return;
+        pacing_ = true;
+        started_ = false;  // time spent before owes nothing
+    }
+    // Until the next look at the keyboard, nothing is paced: a key is waiting
+    // and whatever answers it is drawn at once, or the program itself waits
+    // (a pause, a key read).
+    void stop() { pacing_ = false; }
 
 private:
     void keep_pace();
+    bool key_ready();
     void start(std::int64_t now_ns);
     void present(std::int64_t now_ns);
 
@@ -72,6 +91,7 @@ private:
     std::int64_t origin_ns_ = 0;      // real time at which the modelled clock read 0
     std::int64_t last_frame_ns_ = 0;  // real time of the last frame sent
     bool started_ = false;
+    bool pacing_ = false;
 };
 
 }  // namespace console

@@ -19,11 +19,6 @@ namespace platform {
 namespace {
 
 constexpr std::uint8_t start_up_attribute = 0x07;
-// The screen the program is made for; a terminal shows a smaller one's top-left
-// part, as after a resize.
-constexpr int least_columns = 80;
-constexpr int least_rows = 25;
-constexpr int escape_timeout_ms = 50;
 constexpr std::int64_t input_check_interval_ns = 1'000'000;
 constexpr int polls_per_clock_read = 32;  // a few microseconds of the rain
 
@@ -80,8 +75,7 @@ bool terminal_size(int fd, int& columns, int& rows) {
 
 PosixTerminal::PosixTerminal() : PosixTerminal(locale_uses_utf8()) {}
 
-PosixTerminal::PosixTerminal(bool utf8)
-    : decoder_(vt::KeyDecoder::Options{utf8, escape_timeout_ms}) {
+PosixTerminal::PosixTerminal(bool utf8) : decoder_(vt::KeyDecoder::Options{.utf8 = utf8}) {
     if (!open_terminal()) return;
     read_screen_size();
     program_ = program_settings(original_);
@@ -116,11 +110,12 @@ bool PosixTerminal::open_terminal() {
 // shows what fits. One that does not know its size (some serial lines) gets
 // exactly 80 by 25.
 void PosixTerminal::read_screen_size() {
-    int columns = least_columns;
-    int rows = least_rows;
+    int columns = console::least_screen_width;
+    int rows = console::least_screen_height;
     terminal_size(fd_, columns, rows);
-    info_ = console::ScreenInfo{screen_size(columns, least_columns), screen_size(rows, least_rows),
-                                start_up_attribute};
+    info_ =
+        console::ScreenInfo{screen_size(columns, console::least_screen_width),
+                            screen_size(rows, console::least_screen_height), start_up_attribute};
 }
 
 void PosixTerminal::update_visible_size() {
@@ -286,6 +281,10 @@ void PosixTerminal::wait_for_input(std::int64_t nanoseconds) {
     // A plain wait: a resize or a resume that lands just before it is seen at
     // the next frame, which is soon enough, and each frame is spared the
     // signal-mask calls of a race-free wait.
+    // A lone Esc held back for what may follow is decided within the wait.
+    const int decision_ms = decoder_.milliseconds_until_decision(monotonic_ms());
+    if (decision_ms >= 0)
+        nanoseconds = std::min(nanoseconds, std::int64_t{decision_ms} * 1'000'000);
     pollfd request{fd_, POLLIN, 0};
     const timespec timeout = duration_of(nanoseconds);
     if (ppoll(&request, 1, &timeout, nullptr) > 0) take_input(request.revents);

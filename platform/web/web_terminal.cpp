@@ -1,5 +1,6 @@
 #include "platform/web/web_terminal.h"
 
+#include <algorithm>
 #include <array>
 
 #include "console/pacing.h"
@@ -8,8 +9,8 @@
 namespace platform {
 namespace {
 
-constexpr console::ScreenInfo page_screen{80, 25, 0x07};
-constexpr int escape_timeout_ms = 50;
+constexpr console::ScreenInfo page_screen{console::least_screen_width, console::least_screen_height,
+                                          0x07};
 constexpr double nanoseconds_per_ms = 1e6;
 
 }  // namespace
@@ -23,7 +24,7 @@ void WebTerminal::PageSink::flush() {
 // browser.
 WebTerminal::WebTerminal()
     : screen_renderer_(vt::ansi_capabilities(true), page_screen.width, page_screen.height, sink_),
-      decoder_(vt::KeyDecoder::Options{true, escape_timeout_ms}) {
+      decoder_(vt::KeyDecoder::Options{.utf8 = true}) {
     attach(page_screen, screen_renderer_);
 }
 
@@ -93,7 +94,11 @@ std::int64_t WebTerminal::now_ns() {
 
 // The pace's wait, with the frame already on the page: a key cuts it short.
 void WebTerminal::wait_for_input(std::int64_t nanoseconds) {
-    page::wait_for_input(static_cast<double>(nanoseconds) / nanoseconds_per_ms);
+    // A lone Esc held back for what may follow is decided within the wait.
+    const int decision_ms = decoder_.milliseconds_until_decision(now_ns() / 1'000'000);
+    double timeout_ms = static_cast<double>(nanoseconds) / nanoseconds_per_ms;
+    if (decision_ms >= 0) timeout_ms = std::min(timeout_ms, static_cast<double>(decision_ms));
+    page::wait_for_input(timeout_ms);
     take_input();
 }
 

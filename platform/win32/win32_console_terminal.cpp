@@ -180,15 +180,27 @@ void Win32ConsoleTerminal::sleep_milliseconds(int milliseconds) {
 
 // The console's input handle is signalled while any event is pending, so an
 // empty queue lets a key end the pace's wait at once. Events already queued
-// (the console polls without removing them) would end every wait at once:
-// then the wait is a plain sleep, and the console sees them when it ends.
+// (the console polls without removing them, and the release of the key that
+// started the rain stays there) would end every wait at once: then the wait
+// looks for a new event every few milliseconds.
 void Win32ConsoleTerminal::wait_for_input(std::int64_t nanoseconds) {
-    const auto milliseconds = static_cast<DWORD>((nanoseconds + 999'999) / 1'000'000);
-    DWORD pending = 0;
-    if (is_open(input_) && GetNumberOfConsoleInputEvents(input_, &pending) && pending == 0)
-        WaitForSingleObject(input_, milliseconds);
-    else
-        Sleep(milliseconds);
+    constexpr DWORD look_interval_ms = 4;
+    auto remaining = static_cast<DWORD>((nanoseconds + 999'999) / 1'000'000);
+    DWORD queued = 0;
+    if (!is_open(input_) || !GetNumberOfConsoleInputEvents(input_, &queued)) {
+        Sleep(remaining);
+        return;
+    }
+    if (queued == 0) {
+        WaitForSingleObject(input_, remaining);
+        return;
+    }
+    for (DWORD now_queued = queued; remaining > 0 && now_queued <= queued;) {
+        const DWORD step = std::min(remaining, look_interval_ms);
+        Sleep(step);
+        remaining -= step;
+        if (!GetNumberOfConsoleInputEvents(input_, &now_queued)) return;
+    }
 }
 
 }  // namespace platform

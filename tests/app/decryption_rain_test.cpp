@@ -42,9 +42,13 @@ console::KeyEvent f1_key() {
 }
 
 // One rain on a console of its own, which starts as the run leaves it: cleared in
-// the rain colour, cursor hidden.
+// the rain colour, cursor hidden. Without a pace unless asked: a key then
+// arrives at an exact step, which the pace's own looks at the keyboard would
+// shift.
 struct RainRun {
-    explicit RainRun(std::int32_t lock_chance, std::uint32_t seed = default_seed) {
+    explicit RainRun(std::int32_t lock_chance, std::uint32_t seed = default_seed,
+                     console::Pace pace = console::Pace::as_fast_as_possible())
+        : console(terminal, pace) {
         settings.rain_colour = rain_colour;
         settings.panel_colour = 15;
         settings.lock_colour = lock_colour;
@@ -64,7 +68,7 @@ struct RainRun {
     }
 
     console::MemoryTerminal terminal{{80, 25, starting_attribute}};
-    console::Console console{terminal};
+    console::Console console;
     runtime::RandomSource random;
     app::RunSettings settings;
     app::LockBoard board;
@@ -441,7 +445,7 @@ class RainPace : public testing::TestWithParam<ShowLength> {};
 // The console's waits are the time a viewer watches; the in-memory terminal
 // takes no time of its own, so they add up to the whole show.
 TEST_P(RainPace, CompleteRunLastsAsLongAsOnAPcConsole) {
-    RainRun run(GetParam().lock_chance);
+    RainRun run(GetParam().lock_chance, default_seed, console::Pace::standard());
     run.play();
     ASSERT_TRUE(run.board.complete());
     double seconds = 0;

@@ -32,7 +32,8 @@ console::KeyEvent press(std::uint16_t virtual_key, std::uint8_t character = 0) {
 class RunSequence : public testing::Test {
 protected:
     int run(const Arguments& arguments) {
-        console::Console console(terminal);
+        // Whole runs without a pace: keys arrive at exact steps of the rain.
+        console::Console console(terminal, console::Pace::as_fast_as_possible());
         app::RunEnvironment environment;
         environment.clock = fixed_clock;
         environment.standard_output = output.file();
@@ -244,7 +245,8 @@ int steps_to_complete(std::int32_t lock_chance) {
 class WholeRun : public testing::Test {
 protected:
     int run(const Arguments& arguments) {
-        console::Console console(terminal);
+        // Whole runs without a pace: keys arrive at exact steps of the rain.
+        console::Console console(terminal, console::Pace::as_fast_as_possible());
         app::RunEnvironment environment;
         environment.clock = fixed_clock;
         environment.standard_output = output.file();

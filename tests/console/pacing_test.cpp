@@ -42,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, ParsePace,
     testing::Values(PaceText{"1", 1.0}, PaceText{"2", 2.0}, PaceText{"0.5", 0.5},
                     PaceText{".25", 0.25}, PaceText{"3.", 3.0}, PaceText{"007", 7.0},
-                    PaceText{"max", 1.0, true}, PaceText{"", std::nullopt},
+                    PaceText{"0.001", 0.001}, PaceText{"1000000", 1e6}, PaceText{"max", 1.0, true},
+                    PaceText{"", std::nullopt}, PaceText{"0.0009", std::nullopt},
+                    PaceText{"1000001", std::nullopt}, PaceText{"0.00000000001", std::nullopt},
                     PaceText{"0", std::nullopt}, PaceText{"0.000", std::nullopt},
                     PaceText{"-1", std::nullopt}, PaceText{"+2", std::nullopt},
                     PaceText{"1e3", std::nullopt}, PaceText{"2x", std::nullopt},
@@ -122,10 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
                     NeverAhead{"SlowerThanThePace", Pace::standard(), 2 * millisecond, 10'000}),
     [](const testing::TestParamInfo<NeverAhead>& info) { return info.param.name; });
 
-TEST(Pacing, AWaitingKeyIsAnsweredWithoutWaiting) {
+// At the slowest pace every few operations would wait a frame: what answers a
+// key must not.
+TEST(Pacing, AWaitingKeyIsAnsweredWithoutWaitingUntilTheNextKeyRead) {
     console::MemoryTerminal terminal;
-    console::Console console(terminal);
-    terminal.queue_event_after_polls(console_test::press('K', 'k'), 5'000);
+    console::Console console(terminal, Pace{Pace::slowest, false});
+    terminal.queue_event_after_polls(console_test::press('K', 'k'), 50);
     int polls = 0;
     while (!console.key_waiting()) {
         console.move_to(2 + polls % 78, 4);
@@ -138,6 +142,37 @@ TEST(Pacing, AWaitingKeyIsAnsweredWithoutWaiting) {
         console.write_text("%s", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0");
     }
     EXPECT_EQ(terminal.waits_ns().size(), waits_before_answer);
+    EXPECT_EQ(console.read_key(), 'k');
+    poll_and_move(console, 10);  // paced again
+    EXPECT_GT(terminal.waits_ns().size(), waits_before_answer);
+}
+
+// A key that came in before the console looked (during an earlier wait cut
+// short) would not end a wait: the pace does not start one.
+TEST(Pacing, AKeyAlreadyInIsNotWaitedOver) {
+    console::MemoryTerminal terminal;
+    console::Console console(terminal, Pace{Pace::slowest, false});
+    ASSERT_EQ(console.key_waiting(), 0);
+    terminal.queue_event(console_test::press('K', 'k'));
+    for (int column = 2; column <= 79; ++column)
+        console.move_to(column, 4);
+    EXPECT_TRUE(terminal.waits_ns().empty());
+    EXPECT_EQ(console.key_waiting(), 1);
+}
+
+// The pace is an animation's: a panel drawn before its key read is not slowed,
+// however slow the pace.
+TEST(Pacing, APanelDrawnBeforeTheKeyboardIsPolledIsNotPaced) {
+    console::MemoryTerminal terminal;
+    console::Console console(terminal, Pace{Pace::slowest, false});
+    console.clear_screen();
+    for (int row = 10; row <= 15; ++row) {
+        console.move_to(24, row);
+        console.write_text("%s", "|                                   |");
+    }
+    EXPECT_TRUE(terminal.waits_ns().empty());
+    poll_and_move(console, 10);
+    EXPECT_FALSE(terminal.waits_ns().empty()) << "the rain that follows is paced";
 }
 
 TEST(Pacing, TimeSpentInAPauseIsNotMadeUpByRushing) {

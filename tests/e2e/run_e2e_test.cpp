@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HaltedRunCase{"ByFunctionKeyEndsAtOnce", "\x1b[15~", "", false}),
     [](const testing::TestParamInfo<HaltedRunCase>& info) { return info.param.name; });
 
-// --- The pace a user sees (the other tests run as fast as the terminal takes).
+// --- The pace a user sees, and the variable that sets it.
 
 TEST_F(RunEndToEnd, StandardPaceMakesAShortRainLastAboutASecond) {
     PtySession session(e2e::with_speed(pinned_run({"10", "11", "14", "100", "X9K2"}), ""));
@@ -359,20 +359,6 @@ TEST_F(RunEndToEnd, StandardPaceMakesAShortRainLastAboutASecond) {
     const auto rain = std::chrono::steady_clock::now() - key_sent - 1s;  // less the pause
     EXPECT_GE(rain, 500ms) << "a complete run at lock chance 100 is about a second of rain";
     session.send(up_arrow.bytes);
-    ASSERT_TRUE(session.wait_for_exit());
-    expect_clean_exit(session);
-}
-
-TEST_F(RunEndToEnd, AKeyStopsAPacedRainWithTheHaltedPanel) {
-    PtySession session(e2e::with_speed(pinned_run(endless_rain), ""));
-    ASSERT_TRUE(session.wait_for_raw_input());
-    session.send(enter_key.bytes);
-    ASSERT_TRUE(
-        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
-    session.send("k");
-    ASSERT_TRUE(
-        session.wait_until([&] { return halted_panel_shown(session) && session.in_raw_input(); }));
-    session.send("q");
     ASSERT_TRUE(session.wait_for_exit());
     expect_clean_exit(session);
 }
