@@ -39,6 +39,12 @@ std::vector<std::string> child_environment(const ChildOptions& options) {
                                                  {"DECRYPT_SPEED", "max"}};
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* value = std::getenv(name)) variables[name] = value;
+    const auto add_sanitizer_option = [&variables](const std::string& option) {
+        std::string& asan = variables["ASAN_OPTIONS"];
+        asan += (asan.empty() ? "" : ":") + option;
+    };
+    for (const std::string& option : options.sanitizer_options)
+        add_sanitizer_option(option);
     if (options.pin_clock) {
         variables["LD_PRELOAD"] = faketime_library;
         // Frozen rather than started there, so a slow start on a busy machine
@@ -47,8 +53,7 @@ std::vector<std::string> child_environment(const ChildOptions& options) {
         // Timeouts and pauses measure real time.
         variables["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
         // A preloaded library comes before the sanitizer runtime; that is all this allows.
-        std::string& asan = variables["ASAN_OPTIONS"];
-        asan += (asan.empty() ? "" : ":") + std::string("verify_asan_link_order=0");
+        add_sanitizer_option("verify_asan_link_order=0");
     }
     for (const auto& [name, value] : options.environment) {
         if (value.empty())
@@ -81,12 +86,27 @@ std::optional<int> palette_index(const VTermColor& colour, bool foreground) {
     return -1;  // a direct colour, which the program never sends
 }
 
+// Every signal acted on as by default and none blocked, whatever the test
+// runner started with: a background job of a script, as a CI runner may be,
+// ignores interrupts and quits, and the program would keep ignoring them.
+// Only async-signal-safe calls: this runs between fork and exec.
+void start_with_default_signals() {
+    struct sigaction by_default {};
+    by_default.sa_handler = SIG_DFL;
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+        sigaction(signal_number, &by_default, nullptr);  // fails harmlessly for SIGKILL, SIGSTOP
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 // Only async-signal-safe calls between fork and exec.
 [[noreturn]] void exec_child(const char* directory, const char* program, char* const* argv,
                              char* const* envp, int slave, int output_write_end,
                              int error_write_end, const char* output_file,
                              bool controlling_terminal, bool ignore_hang_up) {
     setsid();
+    start_with_default_signals();
     if (ignore_hang_up) {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
@@ -110,26 +130,30 @@ std::optional<int> palette_index(const VTermColor& colour, bool foreground) {
         dup2(file, STDOUT_FILENO);
         if (file > STDERR_FILENO) close(file);
     }
-    if (slave > STDERR_FILENO) close(slave);
-    if (null_device > STDERR_FILENO) close(null_device);
+    // Nothing else: a terminal opened for another session on another thread
+    // would otherwise stay open in this program and never report its end.
+    close_range(STDERR_FILENO + 1, ~0U, 0);
     const rlimit no_core_files{0, 0};
     setrlimit(RLIMIT_CORE, &no_core_files);
     if (chdir(directory) == 0) execve(program, argv, envp);
     _exit(127);
 }
 
+// The fields /proc records for a running (or not yet reaped) process after
+// its command's closing parenthesis, from field 3 (the state) on.
+std::string stat_fields_of(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t after_name = text.rfind(')');
+    return after_name == std::string::npos ? std::string() : text.substr(after_name + 1);
+}
+
 }  // namespace
 
 // The processor time a running (or not yet reaped) process has used, from the
-// clock ticks /proc records.
+// clock ticks /proc records: user time and system time are fields 14 and 15.
 std::chrono::microseconds processor_time_of(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // Fields after the command's closing parenthesis, from field 3 (state) on;
-    // user time and system time are fields 14 and 15.
-    const std::size_t after_name = text.rfind(')');
-    if (after_name == std::string::npos) return std::chrono::microseconds{0};
-    std::istringstream fields(text.substr(after_name + 1));
+    std::istringstream fields(stat_fields_of(pid));
     std::string field;
     long long ticks = 0;
     for (int number = 3; number <= 15 && fields >> field; ++number)
@@ -308,6 +332,14 @@ void PtySession::reap() {
         exit_status_ = status;
         final_processor_time_ = processor_time_of(usage);
     }
+}
+
+bool PtySession::stopped_now() const {
+    if (exit_status_ || pid_ <= 0) return false;
+    std::istringstream fields(stat_fields_of(pid_));
+    char state = '?';
+    fields >> state;
+    return state == 'T';
 }
 
 std::chrono::microseconds PtySession::processor_time() const {

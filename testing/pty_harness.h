@@ -30,6 +30,9 @@ struct ChildOptions {
     // Added to (or replacing) TERM=xterm-256color, LANG=C.UTF-8, TZ=UTC and
     // DECRYPT_SPEED=max; an empty value removes the variable.
     std::vector<std::pair<std::string, std::string>> environment;
+    // Added to the address sanitizer's options from the test's own environment;
+    // a program built without it ignores them.
+    std::vector<std::string> sanitizer_options;
     // Stops the wall clock at 2020-01-01 00:00:00 UTC; the monotonic clock runs.
     bool pin_clock = false;
     StandardOutput standard_output = StandardOutput::terminal;
@@ -103,6 +106,10 @@ public:
     bool wait_for_stop(std::chrono::milliseconds deadline = default_deadline);
     bool exited() const { return exit_status_.has_value(); }
     bool stopped() const { return stopped_; }
+    // Whether the program is stopped at this moment, as the kernel has it;
+    // stopped() only remembers the last stop reported, which a continue sent
+    // by someone else does not clear.
+    bool stopped_now() const;
     // As waitpid reports it.
     int exit_status() const { return exit_status_.value_or(-1); }
     pid_t pid() const { return pid_; }

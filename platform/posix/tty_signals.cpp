@@ -19,6 +19,7 @@ constexpr std::array handled_signals{SIGINT,  SIGQUIT,   SIGTERM, SIGHUP,  SIGPI
 // Process-wide because handlers can reach nothing else; written only while no
 // handler is installed or with the handled signals blocked.
 int tty_fd = -1;
+pid_t own_pid = 0;
 termios original_settings{};
 termios active_settings{};
 std::array<char, 128> reset_bytes{};
@@ -27,6 +28,8 @@ std::array<char, 256> reset_for_shell_bytes{};
 std::size_t reset_for_shell_length = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t resumed = 0;
+// Set by the first ending signal: its restore is the terminal's last change.
+volatile sig_atomic_t ending = 0;
 
 struct PreviousAction {
     int signal = 0;
@@ -54,6 +57,7 @@ bool in_foreground() {
 
 void on_terminating_signal(int signal_number) {
     const int saved_errno = errno;
+    ending = 1;
     if (in_foreground()) {
         tcsetattr(tty_fd, TCSANOW, &original_settings);
         write_all(reset_bytes.data(), reset_length);
@@ -66,21 +70,33 @@ void on_terminating_signal(int signal_number) {
     errno = saved_errno;
 }
 
+// A continue sent while the stop is on its way waits, blocked, for this
+// handler to end; the stop signal sent here would throw it away and leave the
+// program stopped for good, so that stop is not sent. The kernel keeps
+// whichever of a stop and a continue comes last, so a continue landing between
+// the check and the stop is still lost; the stop, a single call right after
+// the check, keeps that moment to a few microseconds.
+bool continue_pending() {
+    sigset_t pending;
+    return sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
+}
+
 void on_stop(int) {
     const int saved_errno = errno;
     if (in_foreground()) {
         tcsetattr(tty_fd, TCSANOW, &original_settings);
         write_all(reset_for_shell_bytes.data(), reset_for_shell_length);
     }
-    raise(SIGSTOP);
+    if (!continue_pending()) kill(own_pid, SIGSTOP);
     errno = saved_errno;
 }
 
 // A job continued in the background leaves the terminal to the shell; fg
-// continues it again, and that one finds it in the foreground.
+// continues it again, and that one finds it in the foreground. After an ending
+// signal the continue changes nothing: the process is on its way out.
 void on_continue(int) {
     const int saved_errno = errno;
-    if (in_foreground()) {
+    if (ending == 0 && in_foreground()) {
         tcsetattr(tty_fd, TCSANOW, &active_settings);
         resumed = 1;
     }
@@ -139,6 +155,7 @@ sigset_t repaint_signals() {
 
 void install(const Setup& setup) {
     tty_fd = setup.fd;
+    own_pid = getpid();
     original_settings = setup.original;
     active_settings = setup.active;
     reset_length = copy_bytes(setup.reset, reset_bytes.data(), reset_bytes.size());
@@ -146,6 +163,7 @@ void install(const Setup& setup) {
                                         reset_for_shell_bytes.size());
     resized = 0;
     resumed = 0;
+    ending = 0;
 
     struct sigaction action {};
     action.sa_mask = handled_set();

@@ -21,10 +21,15 @@ struct Setup {
 // Every signal that would end the process (interrupt, quit, hang-up, termination,
 // a broken pipe, alarms, user signals, limits) restores the original settings and
 // the default attributes, then ends the process by the same signal with its
-// default action. A stop from the keyboard does the same and stops; on
-// continuing, the program's settings come back and a repaint is due. A resize
-// is only recorded. Signals that were ignored at start-up stay ignored. A job
-// in the background leaves the terminal alone: the shell owns it then.
+// default action. That restore is the last change to the terminal, whatever
+// arrives with the signal: raised again, the signal is the thread's own and is
+// delivered as the handler returns, ahead of a continue sent to the process,
+// and a continue after an ending signal changes nothing anyway. A stop from
+// the keyboard restores the same way and stops, unless a continue came
+// meanwhile; on continuing, the program's settings come back and a repaint is
+// due. A resize is only recorded. Signals that were ignored at start-up stay
+// ignored. A job in the background leaves the terminal alone: the shell owns
+// it then.
 void install(const Setup& setup);
 // The settings in force from now on, for the handler that resumes after a stop.
 void set_active_settings(const termios& settings);

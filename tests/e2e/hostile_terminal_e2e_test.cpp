@@ -385,4 +385,56 @@ INSTANTIATE_TEST_SUITE_P(Stages, StopAndContinue,
                              return info.param.name;
                          });
 
+// --- An ending signal that reaches a stopped program waits, with the continue
+// that follows it, for the program to resume: kill %1 on a stopped job sends
+// SIGTERM and then SIGCONT. The program ends by the signal, and the continue
+// brings none of its own settings back.
+
+struct StoppedEndingCase {
+    std::string name;
+    Stage stage;
+    int signal_number;
+    std::string keys;  // typed while stopped instead of sending the signal
+};
+
+void PrintTo(const StoppedEndingCase& ending, std::ostream* out) {
+    *out << ending.name;
+}
+
+class EndingSignalWhileStopped : public HostileTerminal,
+                                 public testing::WithParamInterface<StoppedEndingCase> {};
+
+TEST_P(EndingSignalWhileStopped, EndsByItOnContinuingWithTheTerminalAsFound) {
+    const StoppedEndingCase& ending = GetParam();
+    PtySession session(options(endless_rain));
+    reach(session, ending.stage);
+    // At a key read Ctrl+Z is a key, so the stop comes from outside.
+    if (ending.stage == Stage::key_read)
+        session.send_signal(SIGTSTP);
+    else
+        session.send("\x1a");
+    ASSERT_TRUE(session.wait_for_stop());
+    if (ending.keys.empty())
+        session.send_signal(ending.signal_number);
+    else
+        session.send(ending.keys);
+    session.resume();
+    ASSERT_TRUE(session.wait_for_exit());
+
+    ASSERT_TRUE(WIFSIGNALED(session.exit_status())) << "status " << session.exit_status();
+    EXPECT_EQ(WTERMSIG(session.exit_status()), ending.signal_number);
+    EXPECT_TRUE(e2e::same_settings(session.settings(), session.initial_settings()));
+    EXPECT_TRUE(session.pen_has_default_colours());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndingSignalWhileStopped,
+    testing::Values(StoppedEndingCase{"TerminateAtAKeyRead", Stage::key_read, SIGTERM, ""},
+                    StoppedEndingCase{"HangUpAtAKeyRead", Stage::key_read, SIGHUP, ""},
+                    StoppedEndingCase{"InterruptDuringTheRain", Stage::rain, SIGINT, ""},
+                    StoppedEndingCase{"QuitDuringTheRain", Stage::rain, SIGQUIT, ""},
+                    StoppedEndingCase{"CtrlCTypedAfterOtherKeysDuringTheRain", Stage::rain, SIGINT,
+                                      "ab\x03"}),
+    [](const testing::TestParamInfo<StoppedEndingCase>& info) { return info.param.name; });
+
 }  // namespace

@@ -77,13 +77,6 @@ protected:
 
 constexpr bool sanitized_build = DECRYPT_SANITIZED != 0;
 
-// The address sanitizer's options from the environment, with one added.
-std::pair<std::string, std::string> sanitizer_options_with(const std::string& option) {
-    const char* current = std::getenv("ASAN_OPTIONS");
-    return {"ASAN_OPTIONS",
-            (current != nullptr && *current != '\0' ? std::string(current) + ":" : "") + option};
-}
-
 TEST_F(WatchedRun, CompleteRunLeaksNothingAndTouchesNoInvalidMemory) {
     ChildOptions child = run();
     const std::filesystem::path log = directory_.path() / "valgrind.log";
@@ -91,7 +84,7 @@ TEST_F(WatchedRun, CompleteRunLeaksNothingAndTouchesNoInvalidMemory) {
         // The program checks itself: its leak checker runs at exit and fails
         // the exit status on a leak, as the address checker does on a bad
         // access. Valgrind cannot run a program built so.
-        child.environment = {sanitizer_options_with("detect_leaks=1")};
+        child.sanitizer_options = {"detect_leaks=1"};
     } else {
         if (std::string(VALGRIND_PROGRAM).empty()) GTEST_SKIP() << "valgrind is not installed";
         child = watched_by(VALGRIND_PROGRAM, {"--error-exitcode=99", "--leak-check=full",
@@ -273,7 +266,7 @@ protected:
                                                          "-e", traced_calls, "-e", "signal=none"});
         // The leak checker stops the program's threads with ptrace, which a
         // traced program cannot do; the memory test runs it untraced.
-        if (sanitized_build) child.environment = {sanitizer_options_with("detect_leaks=0")};
+        if (sanitized_build) child.sanitizer_options = {"detect_leaks=0"};
         return child;
     }
     std::filesystem::path trace_path() const { return directory_.path() / "trace"; }
