@@ -116,7 +116,7 @@ private:
         child.arguments = schedule.arguments;
         child.working_directory = directory;
         child.pin_clock = true;  // the program's own choices the same on every replay
-        child.environment = {{"DECRYPT_SPEED", "max"}};
+        child.environment = {{"DECRYPT_SPEED", schedule.speed}};
         // The leak checker stops the program with ptrace as it exits; a continue
         // sent then cancels that stop and both wait for each other for ever.
         // Leaks are the memory test's business.

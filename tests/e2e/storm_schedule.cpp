@@ -18,11 +18,16 @@ constexpr int ending_while_stopped_percent = 40;
 
 constexpr std::array ending_signals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// An endless rain, which only a key or a signal ends, and one where every
-// digit after the warm-up locks its column, which reaches the done panel.
-const std::array<std::vector<std::string>, 2> argument_sets{
-    std::vector<std::string>{"10", "11", "14", "100000", "ABCD"},
-    std::vector<std::string>{"10", "11", "14", "1", "ABCD"}};
+struct RunKind {
+    std::vector<std::string> arguments;
+    std::string speed;  // DECRYPT_SPEED; empty: the standard pace
+};
+
+// An endless rain at the standard pace, which only a key or a signal ends and
+// which spends its time in the pace's waits, and one as fast as possible where
+// every digit after the warm-up locks its column, which reaches the done panel.
+const std::array<RunKind, 2> run_kinds{RunKind{{"10", "11", "14", "100000", "ABCD"}, ""},
+                                       RunKind{{"10", "11", "14", "1", "ABCD"}, "max"}};
 
 enum class Episode { keys, resizes, quick_pair, pair, late_stop, lone_continue, pause };
 
@@ -35,7 +40,9 @@ public:
     Schedule make() {
         Schedule schedule;
         schedule.seed = seed_;
-        schedule.arguments = argument_sets[below(argument_sets.size())];
+        const RunKind& kind = run_kinds[below(run_kinds.size())];
+        schedule.arguments = kind.arguments;
+        schedule.speed = kind.speed;
         const int episodes = between(fewest_episodes, most_episodes);
         const int ending_at = chance(runs_ending_by_signal_percent) ? below(episodes) : -1;
         for (int episode = 0; episode < episodes; ++episode) {
@@ -199,6 +206,7 @@ std::string describe(const Schedule& schedule) {
     std::string text = "seed " + std::to_string(schedule.seed) + ", arguments";
     for (const std::string& argument : schedule.arguments)
         text += " " + argument;
+    text += schedule.speed.empty() ? ", standard pace" : ", speed " + schedule.speed;
     text += ":\n";
     for (std::size_t index = 0; index < schedule.steps.size(); ++index)
         text += "  " + std::to_string(index + 1) + ". " + describe(schedule.steps[index]) + "\n";

@@ -39,6 +39,7 @@ struct Step {
 struct Schedule {
     std::uint32_t seed = 0;
     std::vector<std::string> arguments;  // after the program's name
+    std::string speed;                   // DECRYPT_SPEED; empty: the standard pace
     std::vector<Step> steps;             // every stop is followed by a continue
 };
 
