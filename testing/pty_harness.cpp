@@ -12,8 +12,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -100,33 +98,56 @@ void start_with_default_signals() {
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-// Only async-signal-safe calls between fork and exec.
-[[noreturn]] void exec_child(const char* directory, const char* program, char* const* argv,
-                             char* const* envp, int slave, int output_write_end,
-                             int error_write_end, const char* output_file,
-                             bool controlling_terminal, bool ignore_hang_up) {
-    setsid();
+// What the child side needs, gathered before the fork: after it, in a copy of
+// a process that may run other threads, only async-signal-safe calls are made.
+struct Launch {
+    const char* directory;
+    const char* program;
+    char* const* argv;
+    char* const* envp;
+    int slave;
+    int output_write_end;
+    int error_write_end;
+    const char* output_file;
+    bool controlling_terminal;
+    bool job_control;
+    bool ignore_hang_up;
+};
+
+// What the keeper tells the harness: the program's process id once it runs as
+// the terminal's foreground job, then each stop and the end, as wait4 reports
+// them. Smaller than PIPE_BUF, so each arrives whole.
+struct Report {
+    enum class Kind { started, stopped, ended } kind;
+    pid_t pid;
+    int status;
+    rusage usage;
+};
+
+[[noreturn]] void exec_program(const Launch& launch) {
+    if (launch.job_control) {
+        // A job of its own in the foreground (SIGTTOU is still ignored here).
+        setpgid(0, 0);
+        tcsetpgrp(launch.slave, getpid());
+    } else {
+        setsid();
+        if (launch.controlling_terminal) ioctl(launch.slave, TIOCSCTTY, 0);
+    }
     start_with_default_signals();
-    if (ignore_hang_up) {
+    if (launch.ignore_hang_up) {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigaction(SIGHUP, &ignore, nullptr);
     }
     const int null_device = open("/dev/null", O_RDWR);
-    if (controlling_terminal) {
-        ioctl(slave, TIOCSCTTY, 0);
-        dup2(slave, STDIN_FILENO);
-        dup2(slave, STDOUT_FILENO);
-        dup2(slave, STDERR_FILENO);
-    } else {
-        dup2(null_device, STDIN_FILENO);
-        dup2(null_device, STDOUT_FILENO);
-        dup2(null_device, STDERR_FILENO);
-    }
-    if (output_write_end >= 0) dup2(output_write_end, STDOUT_FILENO);
-    if (error_write_end >= 0) dup2(error_write_end, STDERR_FILENO);
-    if (output_file != nullptr) {
-        const int file = open(output_file, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int standard_input = launch.controlling_terminal ? launch.slave : null_device;
+    dup2(standard_input, STDIN_FILENO);
+    dup2(standard_input, STDOUT_FILENO);
+    dup2(standard_input, STDERR_FILENO);
+    if (launch.output_write_end >= 0) dup2(launch.output_write_end, STDOUT_FILENO);
+    if (launch.error_write_end >= 0) dup2(launch.error_write_end, STDERR_FILENO);
+    if (launch.output_file != nullptr) {
+        const int file = open(launch.output_file, O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(file, STDOUT_FILENO);
         if (file > STDERR_FILENO) close(file);
     }
@@ -135,15 +156,87 @@ void start_with_default_signals() {
     close_range(STDERR_FILENO + 1, ~0U, 0);
     const rlimit no_core_files{0, 0};
     setrlimit(RLIMIT_CORE, &no_core_files);
-    if (chdir(directory) == 0) execve(program, argv, envp);
+    if (chdir(launch.directory) == 0) execve(launch.program, launch.argv, launch.envp);
     _exit(127);
 }
 
+// The keeper's job, for its hang-up handler.
+volatile sig_atomic_t job_group = 0;
+
+// As a shell does with its jobs when its terminal goes away.
+void pass_hang_up_on(int) {
+    if (job_group == 0) return;
+    kill(-job_group, SIGHUP);
+    kill(-job_group, SIGCONT);
+}
+
+void send_report(int reports, Report::Kind kind, pid_t pid, int status, const rusage& usage) {
+    const Report report{kind, pid, status, usage};
+    while (write(reports, &report, sizeof report) < 0 && errno == EINTR) {
+    }
+}
+
+// The first process of a new session, standing in for the shell: with job
+// control it owns the terminal and runs the program as a job in the
+// foreground, so a stop from the keyboard stops it as under any interactive
+// shell; without, the program starts a session of its own and is its first
+// process, as under `tmux new-session` or `ssh -t`, where nobody could
+// continue it. Either way the keeper reports to the harness, which cannot wait
+// for a grandchild itself.
+[[noreturn]] void run_keeper(const Launch& launch, int reports) {
+    setsid();
+    start_with_default_signals();
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    for (const int ignored : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE})
+        sigaction(ignored, &action, nullptr);
+    if (launch.job_control) {
+        ioctl(launch.slave, TIOCSCTTY, 0);
+        action.sa_handler = pass_hang_up_on;
+        sigaction(SIGHUP, &action, nullptr);
+    }
+    const pid_t program = fork();
+    if (program == 0) exec_program(launch);
+    if (program < 0) _exit(127);
+    if (launch.job_control) {
+        // Both sides set the job up, so neither can find it half done.
+        setpgid(program, program);
+        tcsetpgrp(launch.slave, program);
+        job_group = program;
+    }
+    if (reports != STDERR_FILENO + 1) {
+        dup2(reports, STDERR_FILENO + 1);
+        reports = STDERR_FILENO + 1;
+    }
+    close_range(0, STDERR_FILENO, 0);
+    close_range(reports + 1, ~0U, 0);
+    send_report(reports, Report::Kind::started, program, 0, rusage{});
+    for (;;) {
+        int status = 0;
+        rusage usage{};
+        if (wait4(program, &status, WUNTRACED, &usage) < 0) {
+            if (errno == EINTR) continue;
+            _exit(1);
+        }
+        const bool stopped = WIFSTOPPED(status);
+        send_report(reports, stopped ? Report::Kind::stopped : Report::Kind::ended, program, status,
+                    usage);
+        if (!stopped) _exit(0);
+    }
+}
+
 // The fields /proc records for a running (or not yet reaped) process after
-// its command's closing parenthesis, from field 3 (the state) on.
+// its command's closing parenthesis, from field 3 (the state) on; empty once
+// it is gone, which may happen while it is being read.
 std::string stat_fields_of(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return {};
+    char bytes[1024];
+    const ssize_t count = read(file, bytes, sizeof bytes);
+    close(file);
+    if (count <= 0) return {};
+    const std::string text(bytes, static_cast<std::size_t>(count));
     const std::size_t after_name = text.rfind(')');
     return after_name == std::string::npos ? std::string() : text.substr(after_name + 1);
 }
@@ -185,11 +278,8 @@ PtySession::PtySession(ChildOptions options) : columns_(options.columns), rows_(
 }
 
 PtySession::~PtySession() {
-    if (pid_ > 0 && !exit_status_) {
-        kill(pid_, SIGKILL);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
+    if (pid_ > 0 && !exit_status_) kill(pid_, SIGKILL);
+    finish_keeper();
     if (master_ >= 0) close(master_);
     if (output_pipe_ >= 0) close(output_pipe_);
     if (error_pipe_ >= 0) close(error_pipe_);
@@ -222,14 +312,38 @@ void PtySession::start(const ChildOptions& options) {
     const std::string output_file = options.standard_output_file.string();
     const bool to_file = options.standard_output == StandardOutput::file;
 
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
+    int reports[2] = {-1, -1};
+    if (pipe2(reports, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const Launch launch{directory.c_str(),
+                        options.program.c_str(),
+                        argv.data(),
+                        envp.data(),
+                        slave,
+                        output_pipe[1],
+                        error_pipe[1],
+                        to_file ? output_file.c_str() : nullptr,
+                        options.controlling_terminal,
+                        options.controlling_terminal && options.job_control,
+                        options.ignore_hang_up};
+    keeper_ = fork();
+    if (keeper_ < 0) throw std::runtime_error("fork failed");
+    if (keeper_ == 0) {
         close(master_);
-        exec_child(directory.c_str(), options.program.c_str(), argv.data(), envp.data(), slave,
-                   output_pipe[1], error_pipe[1], to_file ? output_file.c_str() : nullptr,
-                   options.controlling_terminal, options.ignore_hang_up);
+        run_keeper(launch, reports[1]);
     }
+    close(reports[1]);
+    reports_ = reports[0];
+    Report started{};
+    ssize_t count = -1;
+    do
+        count = read(reports_, &started, sizeof started);
+    while (count < 0 && errno == EINTR);
+    if (count != sizeof started || started.kind != Report::Kind::started) {
+        finish_keeper();
+        throw std::runtime_error("the program could not be started");
+    }
+    pid_ = started.pid;
+    set_non_blocking(reports_);
     close(slave);
     if (output_pipe[1] >= 0) close(output_pipe[1]);
     if (error_pipe[1] >= 0) close(error_pipe[1]);
@@ -305,8 +419,9 @@ void PtySession::pump(std::chrono::milliseconds timeout) {
     if (master_ >= 0 && !master_closed_) watched.push_back({master_, POLLIN, 0});
     if (output_pipe_ >= 0) watched.push_back({output_pipe_, POLLIN, 0});
     if (error_pipe_ >= 0) watched.push_back({error_pipe_, POLLIN, 0});
+    if (reports_ >= 0) watched.push_back({reports_, POLLIN, 0});
     if (watched.empty())
-        std::this_thread::sleep_for(timeout);  // only the exit is left to see
+        std::this_thread::sleep_for(timeout);
     else
         poll(watched.data(), watched.size(), static_cast<int>(timeout.count()));
     if (master_ >= 0 && !master_closed_) master_closed_ = !drain(master_, terminal_output_, true);
@@ -322,16 +437,29 @@ void PtySession::pump(std::chrono::milliseconds timeout) {
 }
 
 void PtySession::reap() {
-    if (exit_status_ || pid_ <= 0) return;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid_, &status, WNOHANG | WUNTRACED, &usage) != pid_) return;
-    if (WIFSTOPPED(status)) {
-        stopped_ = true;
-    } else {
-        exit_status_ = status;
-        final_processor_time_ = processor_time_of(usage);
+    if (exit_status_ || reports_ < 0) return;
+    Report report{};
+    for (;;) {
+        const ssize_t count = read(reports_, &report, sizeof report);
+        if (count == 0) finish_keeper();  // gone without a word: nothing more will come
+        if (count != sizeof report) return;
+        if (report.kind == Report::Kind::stopped) {
+            stopped_ = true;
+        } else if (report.kind == Report::Kind::ended) {
+            exit_status_ = report.status;
+            final_processor_time_ = processor_time_of(report.usage);
+            finish_keeper();
+            return;
+        }
     }
+}
+
+// The keeper ends as soon as the program has.
+void PtySession::finish_keeper() {
+    if (keeper_ > 0) waitpid(keeper_, nullptr, 0);
+    keeper_ = -1;
+    if (reports_ >= 0) close(reports_);
+    reports_ = -1;
 }
 
 bool PtySession::stopped_now() const {

@@ -46,6 +46,11 @@ struct ChildOptions {
     // False: a new session with no terminal at all; standard input and error
     // are /dev/null.
     bool controlling_terminal = true;
+    // True: the program runs as a job of an interactive shell, in a process
+    // group of its own in the terminal's foreground. False: it is the first
+    // process of the terminal's session, as under `tmux new-session` or
+    // `ssh -t`, with no shell to continue it after a stop.
+    bool job_control = true;
     // Starts the program with hang-ups ignored, as nohup does, so a closed
     // terminal is seen as failing input and output rather than as a signal.
     bool ignore_hang_up = false;
@@ -143,6 +148,7 @@ private:
     void read_output_in_transit();
     bool drain(int& fd, std::string& into, bool to_screen);
     void reap();
+    void finish_keeper();
 
     int master_ = -1;
     bool master_closed_ = false;  // the program's side is closed and all read
@@ -151,7 +157,9 @@ private:
     int columns_ = 80;
     int rows_ = 25;
     std::optional<std::chrono::microseconds> final_processor_time_;
-    pid_t pid_ = -1;
+    pid_t pid_ = -1;     // the program
+    pid_t keeper_ = -1;  // the session's first process, which waits for the program
+    int reports_ = -1;   // what the keeper reports of the program
     std::optional<int> exit_status_;
     bool stopped_ = false;
     termios initial_settings_{};

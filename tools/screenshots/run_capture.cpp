@@ -98,17 +98,6 @@ void wait_for_panel(e2e::PtySession& session, const std::function<bool()>& condi
     session.wait_for_raw_input();
 }
 
-void wait_until_stopped(pid_t pid) {
-    siginfo_t info{};
-    int result = 0;
-    do {
-        // WNOWAIT: the harness still collects the exit status later.
-        result = waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WEXITED | WNOWAIT);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0 || info.si_code != CLD_STOPPED)
-        throw std::runtime_error("decrypt ended during the rain");
-}
-
 // Freezes the program, takes in everything it wrote before it stopped, and
 // lets it go on: the picture is one real moment of the run. Where exactly the
 // rain is when the stop lands depends on timing, so such a picture differs a
@@ -116,7 +105,9 @@ void wait_until_stopped(pid_t pid) {
 ScreenPicture capture_stopped(e2e::PtySession& session, RunClock& clock) {
     const auto stopped_at = std::chrono::steady_clock::now();
     session.send_signal(SIGSTOP);
-    wait_until_stopped(session.pid());
+    if (!session.wait_until([&] { return session.stopped() || session.exited(); }) ||
+        !session.stopped())
+        throw std::runtime_error("decrypt ended during the rain");
     std::size_t seen = std::string::npos;
     wait_for(
         session,
@@ -129,7 +120,7 @@ ScreenPicture capture_stopped(e2e::PtySession& session, RunClock& clock) {
         e2e::default_deadline, "the end of its output");
     ScreenPicture picture = capture(session);
     clock.add_stopped(std::chrono::steady_clock::now() - stopped_at);
-    session.send_signal(SIGCONT);
+    session.resume();
     return picture;
 }
 
