@@ -19,7 +19,6 @@ constexpr std::array handled_signals{SIGINT,  SIGQUIT,   SIGTERM, SIGHUP,  SIGPI
 // Process-wide because handlers can reach nothing else; written only while no
 // handler is installed or with the handled signals blocked.
 int tty_fd = -1;
-pid_t own_pid = 0;
 termios original_settings{};
 termios active_settings{};
 std::array<char, 128> reset_bytes{};
@@ -71,7 +70,7 @@ void on_terminating_signal(int signal_number) {
 }
 
 // A continue sent while the stop is on its way waits, blocked, for this
-// handler to end; the stop signal sent here would throw it away and leave the
+// handler to end; the stop sent here would throw it away and leave the
 // program stopped for good, so that stop is not sent. The kernel keeps
 // whichever of a stop and a continue comes last, so a continue landing between
 // the check and the stop is still lost; the stop, a single call right after
@@ -81,25 +80,52 @@ bool continue_pending() {
     return sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
 }
 
+// The program's settings back, and a repaint due: the shell may have drawn
+// anything meanwhile. A job continued in the background leaves the terminal
+// to the shell; fg continues it again, and that one finds it in the
+// foreground. After an ending signal nothing comes back: the process is on
+// its way out.
+void take_terminal_back() {
+    if (ending == 0 && in_foreground()) {
+        tcsetattr(tty_fd, TCSANOW, &active_settings);
+        resumed = 1;
+    }
+}
+
+// Stops by the keyboard's stop signal with its default action, not by a stop
+// that cannot be refused: without job control (the program started as a
+// session's first process, as by `tmux new-session`, `ssh -t` or `xterm -e`)
+// nobody could ever continue it, and the kernel then throws this one away.
+// Returns once continued, or at once when it was thrown away.
+void stop_unless_orphaned() {
+    struct sigaction by_default {};
+    by_default.sa_handler = SIG_DFL;
+    sigemptyset(&by_default.sa_mask);
+    struct sigaction own {};
+    sigaction(SIGTSTP, &by_default, &own);
+    raise(SIGTSTP);
+    sigset_t stop_only;
+    sigemptyset(&stop_only);
+    sigaddset(&stop_only, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop_only, nullptr);  // acted on here
+    sigprocmask(SIG_BLOCK, &stop_only, nullptr);
+    sigaction(SIGTSTP, &own, nullptr);
+}
+
 void on_stop(int) {
     const int saved_errno = errno;
     if (in_foreground()) {
         tcsetattr(tty_fd, TCSANOW, &original_settings);
         write_all(reset_for_shell_bytes.data(), reset_for_shell_length);
     }
-    if (!continue_pending()) kill(own_pid, SIGSTOP);
+    if (!continue_pending()) stop_unless_orphaned();
+    take_terminal_back();
     errno = saved_errno;
 }
 
-// A job continued in the background leaves the terminal to the shell; fg
-// continues it again, and that one finds it in the foreground. After an ending
-// signal the continue changes nothing: the process is on its way out.
 void on_continue(int) {
     const int saved_errno = errno;
-    if (ending == 0 && in_foreground()) {
-        tcsetattr(tty_fd, TCSANOW, &active_settings);
-        resumed = 1;
-    }
+    take_terminal_back();
     errno = saved_errno;
 }
 
@@ -155,7 +181,6 @@ sigset_t repaint_signals() {
 
 void install(const Setup& setup) {
     tty_fd = setup.fd;
-    own_pid = getpid();
     original_settings = setup.original;
     active_settings = setup.active;
     reset_length = copy_bytes(setup.reset, reset_bytes.data(), reset_bytes.size());

@@ -26,8 +26,9 @@ struct Setup {
 // delivered as the handler returns, ahead of a continue sent to the process,
 // and a continue after an ending signal changes nothing anyway. A stop from
 // the keyboard restores the same way and stops, unless a continue came
-// meanwhile; on continuing, the program's settings come back and a repaint is
-// due. A resize is only recorded. Signals that were ignored at start-up stay
+// meanwhile or no shell could continue it (no job control); on continuing, or
+// at once when it did not stop, the program's settings come back and a
+// repaint is due. A resize is only recorded. Signals that were ignored at start-up stay
 // ignored. A job in the background leaves the terminal alone: the shell owns
 // it then.
 void install(const Setup& setup);

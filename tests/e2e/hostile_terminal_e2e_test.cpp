@@ -385,6 +385,29 @@ INSTANTIATE_TEST_SUITE_P(Stages, StopAndContinue,
                              return info.param.name;
                          });
 
+// Without job control (the program is its session's first process, as under
+// `tmux new-session` or `ssh -t`) nobody could continue a stopped program:
+// Ctrl+Z hands the terminal over for a moment and the run carries on.
+TEST_F(HostileTerminal, CtrlZWithoutJobControlLeavesTheRunGoing) {
+    ChildOptions child = e2e::with_speed(options(endless_rain), "");
+    child.job_control = false;
+    PtySession session(child);
+    reach(session, Stage::rain);
+    const std::size_t sent_at = session.terminal_output().size();
+    session.send("\x1a");
+    // The repaint that follows the hand-over begins by clearing the screen.
+    ASSERT_TRUE(session.wait_until([&] {
+        return session.stopped() ||
+               session.terminal_output().find("\x1b[2J", sent_at) != std::string::npos;
+    }));
+    EXPECT_FALSE(session.stopped());
+    EXPECT_TRUE(session.wait_for_program_input());
+    ASSERT_TRUE(session.wait_until([&] {
+        return !session.cursor_visible() && e2e::rain_digits_shown(session, rain_foreground);
+    }));
+    halt_and_close(session);
+}
+
 // --- An ending signal that reaches a stopped program waits, with the continue
 // that follows it, for the program to resume: kill %1 on a stopped job sends
 // SIGTERM and then SIGCONT. The program ends by the signal, and the continue
