@@ -2,7 +2,6 @@
 // end-to-end tests) drains the output as fast as it can: start-up time, the
 // time from a key to the HALTED panel, peak memory, and whole runs at three
 // lock chances with their steps, printed digits, bytes and write calls.
-#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -166,15 +165,6 @@ StartUp start_up(const Settings& settings) {
             static_cast<double>(counts.processor_ns) / 1e6};
 }
 
-double children_processor_ms() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const auto ms = [](const timeval& time) {
-        return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
-    };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
 // The processor time of the same harness starting a program that does
 // nothing: what any start costs on this machine before the program's own code
 // runs. (Its wall time says little: the harness sees an exit only at its next
@@ -183,10 +173,9 @@ double empty_program_processor_ms() {
     e2e::ChildOptions options;
     options.program = "/bin/true";
     options.working_directory = "/";
-    const double processor_before = children_processor_ms();
     e2e::PtySession session(options);
     require(session.wait_for_exit(run_deadline), "/bin/true did not end");
-    return children_processor_ms() - processor_before;
+    return std::chrono::duration<double, std::milli>(session.processor_time()).count();
 }
 
 struct Halt {
