@@ -10,6 +10,7 @@
 #include "app/target_directory.h"
 #include "hostsdat_test_support.h"
 #include "runtime/owned_file.h"
+#include "testing/temp_directory.h"
 #include "tools/hostsdat/directory_inspection.h"
 #include "tools/hostsdat/source_parser.h"
 
@@ -67,10 +68,15 @@ struct LookupResult {
     std::vector<std::string> shown_lines;
 };
 
-LookupResult look_up(const std::string& directory, const std::string& code) {
-    const runtime::OwnedFile file(std::tmpfile());
-    std::fwrite(directory.data(), 1, directory.size(), file.get());
-    std::rewind(file.get());
+// The directory is read from a file written once: a temporary file per lookup
+// is hundreds of files made and removed in a moment, which a Windows temporary
+// directory does not always keep up with.
+LookupResult look_up(const std::string& directory_path, const std::string& code) {
+    const runtime::OwnedFile file(std::fopen(directory_path.c_str(), "rb"));
+    if (!file) {
+        ADD_FAILURE() << "cannot open " << directory_path;
+        return {};
+    }
     app::DirectoryStream stream(file.get());
     const int count = stream.read_byte();
     LookupResult result;
@@ -82,8 +88,9 @@ LookupResult look_up(const std::string& directory, const std::string& code) {
 class FillerRecord : public testing::TestWithParam<int> {};
 
 TEST_P(FillerRecord, NeverMatchesWhileEveryTargetStillDoes) {
-    const std::string directory =
-        hostsdat_test::built_directory(hostsdat_test::numbered_source(GetParam()));
+    const test_support::TempDirectory scratch;
+    const std::string directory = scratch.write_file(
+        "hosts.dat", hostsdat_test::built_directory(hostsdat_test::numbered_source(GetParam())));
     for (int i = 0; i < GetParam(); ++i) {
         const std::string number = std::to_string(1000 + i).substr(1);
         const LookupResult result = look_up(directory, "t" + number);
