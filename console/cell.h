@@ -32,6 +32,10 @@ struct ScreenInfo {
 inline constexpr std::uint8_t least_screen_width = 80;
 inline constexpr std::uint8_t least_screen_height = 25;
 
+// The attribute of a console as the program finds it, light grey on black: on a
+// terminal, its own default colours.
+inline constexpr std::uint8_t start_up_attribute = 0x07;
+
 enum class CursorShape { hidden = 0, solid = 1, normal = 2 };
 
 // The attribute that selecting `colour` gives: the background bits 4-6 are kept;

@@ -15,7 +15,9 @@ namespace console {
 // console pauses or waits, as if everything else took no time at all.
 class MemoryTerminal : public Terminal {
 public:
-    explicit MemoryTerminal(ScreenInfo info = {80, 25, 0x07}) : info_(info) {}
+    explicit MemoryTerminal(ScreenInfo info = {least_screen_width, least_screen_height,
+                                               start_up_attribute})
+        : info_(info) {}
 
     // Key events become readable in the order they are queued.
     void queue_event(const KeyEvent& event) { events_.push_back(event); }

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr std::uint8_t cleared_attribute = 0x07;
 constexpr int panel_colour = 14;
 constexpr std::uint8_t panel_attribute = 0x0E;
 constexpr int left_column = 24;
@@ -156,7 +155,7 @@ FUZZ_CHECKING bool reachable(int column, int row) {
 }
 
 FUZZ_CHECKING void check_panel_stays_in_its_rows(const console::Console& console) {
-    const console::Cell cleared{' ', cleared_attribute};
+    const console::Cell cleared{' ', console::start_up_attribute};
     for (int row = 1; row <= 25; ++row) {
         const std::span<const console::Cell> cells = console.screen().row(row);
         for (int column = 1; column <= 80; ++column) {
@@ -200,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::FILE* file = open_memory(memory);
     if (file == nullptr) return 0;
 
-    console::MemoryTerminal terminal({80, 25, cleared_attribute});
+    console::MemoryTerminal terminal({80, 25, console::start_up_attribute});
     console::Console console(terminal);
     console.clear_screen();
     console.set_text_colour(panel_colour);

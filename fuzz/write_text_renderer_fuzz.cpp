@@ -85,8 +85,6 @@ vt::Capabilities capabilities_from(std::uint8_t features) {
     return capabilities;
 }
 
-constexpr std::uint8_t default_attribute = 0x07;
-
 FUZZ_CHECKING void compare_rows(const vt::Renderer& renderer,
                                 const fuzz_script::ReferenceScreen& reference,
                                 fuzz_script::ChangedRows rows) {
@@ -103,7 +101,7 @@ FUZZ_CHECKING void compare_rows(const vt::Renderer& renderer,
             if (!colours) {
                 // One colour pair: a glyph in its own background colour is a blank.
                 if ((expected.attribute & 0x0F) == (expected.attribute >> 4)) expected.glyph = ' ';
-                expected.attribute = default_attribute;
+                expected.attribute = console::start_up_attribute;
             }
             check(*known == expected);
         }

@@ -241,8 +241,6 @@ std::string stat_fields_of(pid_t pid) {
     return after_name == std::string::npos ? std::string() : text.substr(after_name + 1);
 }
 
-}  // namespace
-
 // The processor time a running (or not yet reaped) process has used, from the
 // clock ticks /proc records: user time and system time are fields 14 and 15.
 std::chrono::microseconds processor_time_of(pid_t pid) {
@@ -260,6 +258,8 @@ std::chrono::microseconds processor_time_of(const rusage& usage) {
     };
     return microseconds(usage.ru_utime) + microseconds(usage.ru_stime);
 }
+
+}  // namespace
 
 PtySession::PtySession(ChildOptions options) : columns_(options.columns), rows_(options.rows) {
     terminal_ = vterm_new(rows_, columns_);

@@ -10,9 +10,6 @@
 
 namespace e2e {
 
-// Drawn in the terminal's own colours rather than palette ones.
-inline constexpr std::uint8_t start_up_attribute = 0x07;
-
 // The console counts colour bits blue-green-red from bit 0, the terminal's
 // palette red-green-blue; the intensity bit means the same on both.
 inline int palette_colour(int console_colour) {
@@ -24,7 +21,8 @@ inline ScreenCell as_shown(const console::Cell& cell) {
     ScreenCell shown;
     const char32_t glyph = console::cp437_to_unicode(cell.glyph);
     shown.glyph = glyph == 0 ? U' ' : glyph;
-    if (cell.attribute == start_up_attribute) return shown;
+    // Drawn in the terminal's own colours rather than palette ones.
+    if (cell.attribute == console::start_up_attribute) return shown;
     shown.foreground = palette_colour(cell.attribute & 0x0F);
     shown.background =
         palette_colour(((cell.attribute >> 4) & 0x07) | ((cell.attribute & 0x80) != 0 ? 0x08 : 0));

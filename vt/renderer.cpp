@@ -10,7 +10,6 @@
 namespace vt {
 namespace {
 
-constexpr std::uint8_t default_attribute = 0x07;  // shown in the terminal's own colours
 constexpr std::size_t unavailable = std::numeric_limits<std::size_t>::max();
 constexpr int longest_rewrite = 8;  // cells worth re-sending instead of a cursor move
 
@@ -150,14 +149,14 @@ void Renderer::build_colour_sequences() {
     for (int value = 0; value < 256; ++value) {
         const auto attribute = static_cast<std::uint8_t>(value);
         colour_from_unknown_[attribute] =
-            attribute == default_attribute
+            attribute == console::start_up_attribute
                 ? std::string("\x1b[0m")
                 : "\x1b[0;" + foreground_code(attribute) + ';' + background_code(attribute) + 'm';
     }
 }
 
 std::uint8_t Renderer::shown_attribute(std::uint8_t attribute) const {
-    return capabilities_.colours >= 8 ? attribute : default_attribute;
+    return capabilities_.colours >= 8 ? attribute : console::start_up_attribute;
 }
 
 // Without colours every cell shows in the terminal's one pair; a glyph drawn
@@ -167,7 +166,7 @@ console::Cell Renderer::shown_cell(console::Cell cell) const {
     if (capabilities_.colours >= 8) return cell;
     const bool glyph_invisible = (cell.attribute & 0x0F) == (cell.attribute >> 4);
     return console::Cell{glyph_invisible ? static_cast<std::uint8_t>(' ') : cell.glyph,
-                         default_attribute};
+                         console::start_up_attribute};
 }
 
 bool Renderer::visible(console::Position position) const {
@@ -225,7 +224,8 @@ void Renderer::fill_screen(console::Cell cell) {
     mark_all_rows_dirty();
     // A clear wipes whatever an earlier frame still owed the screen.
     if (cell.glyph == ' ' && !capabilities_.clear_screen.empty())
-        pending_clear_ = capabilities_.back_colour_erase ? cell.attribute : default_attribute;
+        pending_clear_ =
+            capabilities_.back_colour_erase ? cell.attribute : console::start_up_attribute;
 }
 
 void Renderer::present() {
@@ -276,7 +276,8 @@ void Renderer::scroll_up(std::uint8_t attribute) {
     }
     std::move(shown_.begin() + row_length, shown_.end(), shown_.begin());
     if (!terminal_cursor_ || terminal_cursor_->row != height_) move_cursor_to({1, height_});
-    const std::uint8_t fill = capabilities_.back_colour_erase ? attribute : default_attribute;
+    const std::uint8_t fill =
+        capabilities_.back_colour_erase ? attribute : console::start_up_attribute;
     set_attribute(fill);
     sink_.append(capabilities_.scroll_forward);
     terminal_cursor_.reset();  // the line feed may or may not return the carriage
@@ -356,7 +357,8 @@ void Renderer::repaint() {
     if (!anything_drawn) return;
     terminal_cursor_.reset();
     std::fill(shown_.begin(), shown_.end(), KnownCell{});
-    if (screen_known() && !capabilities_.clear_screen.empty()) pending_clear_ = default_attribute;
+    if (screen_known() && !capabilities_.clear_screen.empty())
+        pending_clear_ = console::start_up_attribute;
     mark_all_rows_dirty();
     present();
 }
@@ -373,8 +375,8 @@ void Renderer::recover_after_resume() {
 void Renderer::reset_attributes() {
     present();
     set_alt_charset(false);
-    if (terminal_attribute_ && *terminal_attribute_ != default_attribute)
-        set_attribute(default_attribute);
+    if (terminal_attribute_ && *terminal_attribute_ != console::start_up_attribute)
+        set_attribute(console::start_up_attribute);
 }
 
 std::string Renderer::reset_sequence() const {
@@ -415,9 +417,9 @@ void Renderer::set_attribute(std::uint8_t attribute) {
         return;
     }
     if (terminal_attribute_ == attribute) return;
-    if (attribute == default_attribute || !terminal_attribute_) {
+    if (attribute == console::start_up_attribute || !terminal_attribute_) {
         sink_.append(colour_from_unknown_[attribute]);
-    } else if (*terminal_attribute_ == default_attribute) {
+    } else if (*terminal_attribute_ == console::start_up_attribute) {
         sink_.append("\x1b[" + foreground_code(attribute) + ';' + background_code(attribute) + 'm');
     } else {
         // Only the half that changes; both halves are explicit palette colours.

@@ -18,7 +18,6 @@
 namespace platform {
 namespace {
 
-constexpr std::uint8_t start_up_attribute = 0x07;
 constexpr std::int64_t input_check_interval_ns = 1'000'000;
 constexpr int polls_per_clock_read = 32;  // a few microseconds of the rain
 
@@ -113,9 +112,9 @@ void PosixTerminal::read_screen_size() {
     int columns = console::least_screen_width;
     int rows = console::least_screen_height;
     terminal_size(fd_, columns, rows);
-    info_ =
-        console::ScreenInfo{screen_size(columns, console::least_screen_width),
-                            screen_size(rows, console::least_screen_height), start_up_attribute};
+    info_ = console::ScreenInfo{screen_size(columns, console::least_screen_width),
+                                screen_size(rows, console::least_screen_height),
+                                console::start_up_attribute};
 }
 
 void PosixTerminal::update_visible_size() {

@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 
 constexpr console::ScreenInfo page_screen{console::least_screen_width, console::least_screen_height,
-                                          0x07};
+                                          console::start_up_attribute};
 constexpr double nanoseconds_per_ms = 1e6;
 
 }  // namespace

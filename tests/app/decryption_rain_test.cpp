@@ -14,6 +14,7 @@
 #include "rain_replay.h"
 #include "runtime/random_source.h"
 #include "screen_text.h"
+#include "testing/case_name.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST_P(KeyWaitingBeforeTheRain, EndsItBeforeTheFirstStep) {
 INSTANTIATE_TEST_SUITE_P(Cases, KeyWaitingBeforeTheRain,
                          testing::Values(WaitingKeyCase{"LetterPressedDuringThePause", false},
                                          WaitingKeyCase{"ExtendedCodeLeftPending", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::case_name<WaitingKeyCase>);
 
 // --- Warm-up ---
 
@@ -430,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, KeyNearTheLastLock,
     testing::Values(LastLockCase{"DuringTheLockingStep", 0, 78, app::Outcome::complete},
                     LastLockCase{"OneStepEarlier", 1, 77, app::Outcome::halted}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::case_name<LastLockCase>);
 
 // --- The pace: the lock chance is the length of the show ---
 
@@ -458,8 +459,8 @@ TEST_P(RainPace, CompleteRunLastsAsLongAsOnAPcConsole) {
 INSTANTIATE_TEST_SUITE_P(LockChances, RainPace,
                          testing::Values(ShowLength{100, 0.8, 1.3}, ShowLength{1000, 6.0, 10.0},
                                          ShowLength{10000, 60.0, 100.0}),
-                         [](const testing::TestParamInfo<ShowLength>& info) {
-                             return std::to_string(info.param.lock_chance);
+                         [](const testing::TestParamInfo<ShowLength>& param_info) {
+                             return std::to_string(param_info.param.lock_chance);
                          });
 
 }  // namespace

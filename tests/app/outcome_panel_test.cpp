@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "console/memory_terminal.h"
 #include "screen_text.h"
+#include "testing/case_name.h"
 
 namespace {
 
@@ -120,14 +121,14 @@ protected:
 // --- The DONE panel ---
 
 struct NameCase {
-    const char* label;
+    const char* name;
     bool found;
     const char* matched_code;
     const char* shown;
 };
 
 void PrintTo(const NameCase& c, std::ostream* os) {
-    *os << c.label;
+    *os << c.name;
 }
 
 class DonePanel : public OutcomeScreen, public testing::WithParamInterface<NameCase> {};
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
     Names, DonePanel,
     testing::Values(NameCase{"FoundShowsTheCodeAsTheFileSpellsIt", true, "q7?Z", "q7?Z"},
                     NameCase{"NotFoundShowsTheCodeAsTyped", false, "\0\0\0\0", "Q7?z"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    test_support::case_name<NameCase>);
 
 // --- The HALTED panel ---
 
@@ -181,7 +182,9 @@ TEST_P(HaltedPanel, CoversRowsTwelveToFourteenOfColumns29To55Exactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LockedCounts, HaltedPanel, testing::Values(0, 1, 77),
-                         [](const auto& info) { return std::to_string(info.param) + "_locked"; });
+                         [](const auto& param_info) {
+                             return std::to_string(param_info.param) + "_locked";
+                         });
 
 struct OutcomeCase {
     int locked_count;
@@ -203,8 +206,8 @@ INSTANTIATE_TEST_SUITE_P(LockedCounts, OutcomeOfBoard,
                          testing::Values(OutcomeCase{0, app::Outcome::halted},
                                          OutcomeCase{77, app::Outcome::halted},
                                          OutcomeCase{78, app::Outcome::complete}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.locked_count) + "_locked";
+                         [](const auto& param_info) {
+                             return std::to_string(param_info.param.locked_count) + "_locked";
                          });
 
 // --- Restoring the screen ---
@@ -304,6 +307,6 @@ INSTANTIATE_TEST_SUITE_P(
         ClosingCase{"HaltedByLetterThenReadFailing", halted, false, false, Keys{letter('k')}, true,
                     0},
         ClosingCase{"HaltedWithEveryReadFailing", halted, false, false, Keys{}, true, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::case_name<ClosingCase>);
 
 }  // namespace

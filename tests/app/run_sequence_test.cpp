@@ -14,6 +14,7 @@
 #include "recording_terminal.h"
 #include "runtime/random_source.h"
 #include "screen_text.h"
+#include "testing/case_name.h"
 #include "testing/temp_directory.h"
 
 namespace {
@@ -327,13 +328,13 @@ constexpr const char* complete_run_digits =
     "011010010100110111110101010001100011110111101000010100011001111000111100110101";
 
 struct CompleteRunCase {
-    const char* label;
+    const char* name;
     const char* typed;
     const char* shown;
 };
 
 void PrintTo(const CompleteRunCase& c, std::ostream* os) {
-    *os << c.label;
+    *os << c.name;
 }
 
 class CompleteRun : public WholeRun, public testing::WithParamInterface<CompleteRunCase> {};
@@ -362,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
     Names, CompleteRun,
     testing::Values(CompleteRunCase{"FoundShowsTheCodeAsTheFileSpellsIt", "X9K2", "x9k2"},
                     CompleteRunCase{"NotFoundShowsTheCodeAsTyped", "Q7?z", "Q7?z"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    test_support::case_name<CompleteRunCase>);
 
 TEST_F(WholeRun, ExtendedKeyAtTheTargetPanelHaltsBeforeAnyDigitFalls) {
     // F1 leaves its code pending: the rain's first test sees it, the first closing
@@ -504,7 +505,7 @@ INSTANTIATE_TEST_SUITE_P(
                        up_arrow(), Keys{letter_key('q')}, complete, false, 1},
         ClosingRunCase{
             "EveryReadFailing", std::nullopt, RainKey::none, {}, Keys{}, complete, true, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::case_name<ClosingRunCase>);
 
 TEST_F(WholeRun, KeyboardLostDuringTheRainEndsItAtItsNextTestAndTheRunRestores) {
     constexpr int polls_before_the_loss = 100;

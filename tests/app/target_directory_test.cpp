@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/directory_bytes.h"
+#include "testing/case_name.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "\xC1"
                               "BCD",
                               false}),
-    [](const testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });
+    test_support::case_name<MatchCase>);
 
 // The lookup as a reader sees it, with every info line it hands out noted down.
 class FindTarget : public testing::Test {

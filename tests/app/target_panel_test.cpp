@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/memory_terminal.h"
+#include "testing/case_name.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ constexpr int left_column = 24;
 constexpr int right_column = 60;
 constexpr int top_row = 10;
 constexpr int bottom_row = 15;
-constexpr std::uint8_t cleared_attribute = 0x07;
 constexpr int panel_colour = 14;
 constexpr std::uint8_t panel_attribute = 0x0E;
 
@@ -93,9 +93,9 @@ protected:
             std::string marks;
             for (int column = left_column; column <= right_column; ++column) {
                 const std::uint8_t attribute = console.screen().cell({column, row}).attribute;
-                marks += attribute == panel_attribute     ? 'P'
-                         : attribute == cleared_attribute ? '.'
-                                                          : '?';
+                marks += attribute == panel_attribute               ? 'P'
+                         : attribute == console::start_up_attribute ? '.'
+                                                                    : '?';
             }
             rows.push_back(marks);
         }
@@ -109,15 +109,15 @@ protected:
             for (int column = 1; column <= 80; ++column) {
                 const bool inside = row >= top_row && row <= bottom_row && column >= left_column &&
                                     column <= right_column;
-                if (!inside &&
-                    console.screen().cell({column, row}) != console::Cell{' ', cleared_attribute})
+                if (!inside && console.screen().cell({column, row}) !=
+                                   console::Cell{' ', console::start_up_attribute})
                     ++changed;
             }
         return changed;
     }
 
     test_support::TempDirectory temp;
-    console::MemoryTerminal terminal{{80, 25, cleared_attribute}};
+    console::MemoryTerminal terminal{{80, 25, console::start_up_attribute}};
     console::Console console{terminal};
 };
 
@@ -321,6 +321,6 @@ INSTANTIATE_TEST_SUITE_P(
                     UnknownCase{"accented_letter_does_not_fold",
                                 directory(1, {record("\x90TE1", {"", "", "", ""})}), "\x82te1",
                                 U"│              é t e 1              │"}),
-    [](const testing::TestParamInfo<UnknownCase>& info) { return std::string(info.param.name); });
+    test_support::case_name<UnknownCase>);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "console/key_table.h"
 #include "console/memory_terminal.h"
 #include "console_test_support.h"
+#include "testing/case_name.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {release('A', 'a'), press(0x10, 0, shift), press(0x11, 0, ctrl),
                  press(0x12, 0, alt), press(0x14), press(0x91), press(0x13), press('G', 'g')},
                 {'g'}}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    test_support::case_name<KeyCase>);
 
 struct WaitingCase {
     const char* name;
@@ -115,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WaitingCase{"KeyOutsideTheTableEvenWithACharacter", press(0xE2, '<'), false},
                     WaitingCase{"DeleteInEveryColumn", press(0x2E, 0, alt | num_lock), true},
                     WaitingCase{"CtrlC", press('C', 3, ctrl), true}),
-    [](const testing::TestParamInfo<WaitingCase>& info) { return std::string(info.param.name); });
+    test_support::case_name<WaitingCase>);
 
 TEST(KeyTable, HoldsEachKeyOnceWithValuesInRange) {
     std::vector<int> seen(256, 0);

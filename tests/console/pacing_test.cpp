@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/memory_terminal.h"
 #include "console_test_support.h"
+#include "testing/case_name.h"
 
 namespace {
 
@@ -116,13 +117,13 @@ TEST_P(PacingNeverAhead, NeitherWaitsNorSendsMoreThanAFrameAFrameInterval) {
     EXPECT_LE(terminal.frames(), elapsed / Pacer::frame_interval_ns + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Consoles, PacingNeverAhead,
-    testing::Values(NeverAhead{"AsFastAsPossible", Pace::as_fast_as_possible(), millisecond,
-                               100'000},
-                    // Each millisecond of the pace takes two of the machine's.
-                    NeverAhead{"SlowerThanThePace", Pace::standard(), 2 * millisecond, 10'000}),
-    [](const testing::TestParamInfo<NeverAhead>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Consoles, PacingNeverAhead,
+                         testing::Values(NeverAhead{"AsFastAsPossible", Pace::as_fast_as_possible(),
+                                                    millisecond, 100'000},
+                                         // Each millisecond of the pace takes two of the machine's.
+                                         NeverAhead{"SlowerThanThePace", Pace::standard(),
+                                                    2 * millisecond, 10'000}),
+                         test_support::case_name<NeverAhead>);
 
 // At the slowest pace every few operations would wait a frame: what answers a
 // key must not.

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/memory_terminal.h"
 #include "console_test_support.h"
+#include "testing/case_name.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xDA\xC4\xBF",
                   {13, 3},
                   {{{10, 3}, '\xDA'}, {{11, 3}, '\xC4'}, {{12, 3}, '\xBF'}}}),
-    [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+    test_support::case_name<WriteCase>);
 
 TEST(WriteText, ScrolledInRowTakesTheCurrentAttribute) {
     console::MemoryTerminal terminal;
@@ -219,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QuickFormCase{"PercentSignAsData", {40, 12}, "100%"},
                     QuickFormCase{"EmptyText", {40, 12}, ""},
                     QuickFormCase{"PanelRowAcrossTheEdge", {70, 25}, "\xB3  TARGET \xB3\r\n"}),
-    [](const testing::TestParamInfo<QuickFormCase>& info) { return std::string(info.param.name); });
+    test_support::case_name<QuickFormCase>);
 
 TEST(WriteText, FormatWithoutConversionMatchesFormattedOutput) {
     console::MemoryTerminal formatted_terminal;

@@ -18,6 +18,7 @@
 #include "app/run_sequence.h"
 #include "console/console.h"
 #include "console/memory_terminal.h"
+#include "testing/case_name.h"
 #include "testing/pty_harness.h"
 #include "testing/shown_screen.h"
 #include "testing/temp_directory.h"
@@ -134,7 +135,8 @@ protected:
             return static_cast<std::uint8_t>(std::clamp(size, least, 255));
         };
         console::MemoryTerminal terminal({clamped(GetParam().columns, 80),
-                                          clamped(GetParam().rows, 25), e2e::start_up_attribute});
+                                          clamped(GetParam().rows, 25),
+                                          console::start_up_attribute});
         terminal.queue_event({true, 0x0D, 0, '\r'});
         terminal.queue_event_after_polls({true, 0x26, 0, 0}, 1'000'000'000);
         console::Console console(terminal);
@@ -191,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{"TheConsolesOwn", 80, 25, true}, SizeCase{"WideScreen", 132, 43, true},
                     SizeCase{"LargestHeld", 255, 255, true},
                     SizeCase{"BeyondWhatIsHeld", 300, 300, true}),
-    [](const testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
+    test_support::case_name<SizeCase>);
 
 // --- The terminal goes away: the program ends promptly, without spinning.
 
@@ -256,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HangUpCase{"AtTheKeyReadWithHangUpsIgnored", Stage::key_read, true},
                     HangUpCase{"AtTheKeyReadEndsByTheHangUp", Stage::key_read, false},
                     HangUpCase{"DuringTheRainEndsByTheHangUp", Stage::rain, false}),
-    [](const testing::TestParamInfo<HangUpCase>& info) { return info.param.name; });
+    test_support::case_name<HangUpCase>);
 
 // --- A resize or a continue signal while the program waits changes nothing
 // but the picture: a key read goes on waiting, a pause lasts its second.
@@ -319,9 +321,7 @@ TEST_P(SignalDuringWait, PauseStillLastsItsWholeSecond) {
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringWait,
                          testing::Values(WaitSignalCase{"Resize", true},
                                          WaitSignalCase{"Continue", false}),
-                         [](const testing::TestParamInfo<WaitSignalCase>& info) {
-                             return info.param.name;
-                         });
+                         test_support::case_name<WaitSignalCase>);
 
 // --- Stopped and continued: the terminal is the shell's while stopped; after
 // fg the program's settings and screen come back and the run carries on.
@@ -381,9 +381,7 @@ TEST_P(StopAndContinue, CarriesOnWhereItWasWithItsSettingsAndScreen) {
 INSTANTIATE_TEST_SUITE_P(Stages, StopAndContinue,
                          testing::Values(StopCase{"DuringTheRainByCtrlZ", Stage::rain},
                                          StopCase{"AtAKeyReadBySignal", Stage::key_read}),
-                         [](const testing::TestParamInfo<StopCase>& info) {
-                             return info.param.name;
-                         });
+                         test_support::case_name<StopCase>);
 
 // Without job control (the program is its session's first process, as under
 // `tmux new-session` or `ssh -t`) nobody could continue a stopped program:
@@ -458,6 +456,6 @@ INSTANTIATE_TEST_SUITE_P(
                     StoppedEndingCase{"QuitDuringTheRain", Stage::rain, SIGQUIT, ""},
                     StoppedEndingCase{"CtrlCTypedAfterOtherKeysDuringTheRain", Stage::rain, SIGINT,
                                       "ab\x03"}),
-    [](const testing::TestParamInfo<StoppedEndingCase>& info) { return info.param.name; });
+    test_support::case_name<StoppedEndingCase>);
 
 }  // namespace

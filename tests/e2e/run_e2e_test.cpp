@@ -25,6 +25,7 @@
 #include "console/console.h"
 #include "console/memory_terminal.h"
 #include "runtime/utf8.h"
+#include "testing/case_name.h"
 #include "testing/pty_harness.h"
 #include "testing/shown_screen.h"
 #include "testing/temp_directory.h"
@@ -244,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         // read takes the code and the second waits.
         SameScreenCase{
             "FunctionKeyAtTargetPanelHaltsBeforeAnyDigit", {"2", "15", "14", "1", "ABCD"}, f1_key}),
-    [](const testing::TestParamInfo<SameScreenCase>& info) { return info.param.name; });
+    test_support::case_name<SameScreenCase>);
 
 // --- Runs halted during the rain, at whatever step the key arrives.
 
@@ -344,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HaltedRunCase{"ByLetterClosedByArrow", "k", "\x1b[D", false},
                     HaltedRunCase{"ByArrowEndsAtOnce", up_arrow_bytes, "", false},
                     HaltedRunCase{"ByFunctionKeyEndsAtOnce", "\x1b[15~", "", false}),
-    [](const testing::TestParamInfo<HaltedRunCase>& info) { return info.param.name; });
+    test_support::case_name<HaltedRunCase>);
 
 // --- The pace a user sees, and the variable that sets it.
 

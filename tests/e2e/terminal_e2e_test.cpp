@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/case_name.h"
 #include "testing/pty_harness.h"
 #include "testing/shown_screen.h"
 #include "testing/temp_directory.h"
@@ -90,15 +91,15 @@ TEST_P(PanelColour, ScreenClearedInPanelColourWithCursorHidden) {
     EXPECT_FALSE(session.cursor_visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Colours, PanelColour,
-    testing::Values(PanelColourCase{"LightCyanIsBrightCyan", "11", panel_foreground, 0},
-                    PanelColourCase{"RedIsAnsiRed", "4", 1, 0},
-                    PanelColourCase{"LightBlueIsBrightBlue", "9", 12, 0},
-                    PanelColourCase{"BrownIsAnsiYellow", "6", 3, 0},
-                    PanelColourCase{"NegativeColourBrightensBackground", "-5", panel_foreground,
-                                    8}),
-    [](const testing::TestParamInfo<PanelColourCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Colours, PanelColour,
+                         testing::Values(PanelColourCase{"LightCyanIsBrightCyan", "11",
+                                                         panel_foreground, 0},
+                                         PanelColourCase{"RedIsAnsiRed", "4", 1, 0},
+                                         PanelColourCase{"LightBlueIsBrightBlue", "9", 12, 0},
+                                         PanelColourCase{"BrownIsAnsiYellow", "6", 3, 0},
+                                         PanelColourCase{"NegativeColourBrightensBackground", "-5",
+                                                         panel_foreground, 8}),
+                         test_support::case_name<PanelColourCase>);
 
 // --- Start-up messages, written where the shell left the cursor.
 
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StartUpMessageCase{"ThreeByteCode",
                                        {"1", "2", "3", "4", "ABC"},
                                        "ERROR: Incorrect target code, must be four characters."}),
-    [](const testing::TestParamInfo<StartUpMessageCase>& info) { return info.param.name; });
+    test_support::case_name<StartUpMessageCase>);
 
 // Standard output away from the terminal, as a pipe or a file.
 class RedirectedOutput : public TerminalEndToEnd,
@@ -168,8 +169,8 @@ TEST_P(RedirectedOutput, MissingDirectoryReportedThereOnly) {
 
 INSTANTIATE_TEST_SUITE_P(StandardOutput, RedirectedOutput,
                          testing::Values(e2e::StandardOutput::pipe, e2e::StandardOutput::file),
-                         [](const testing::TestParamInfo<e2e::StandardOutput>& info) {
-                             return info.param == e2e::StandardOutput::pipe ? "Pipe" : "File";
+                         [](const testing::TestParamInfo<e2e::StandardOutput>& param_info) {
+                             return param_info.param == e2e::StandardOutput::pipe ? "Pipe" : "File";
                          });
 
 // --- Keys.
@@ -304,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"BrokenPipeDuringPause", Stage::pause, "", SIGPIPE},
                     SignalCase{"UserSignalDuringRain", Stage::rain, "", SIGUSR1},
                     SignalCase{"AlarmDuringRain", Stage::rain, "", SIGALRM}),
-    [](const testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
+    test_support::case_name<SignalCase>);
 
 // --- Glyphs without a UTF-8 locale.
 
@@ -338,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LocaleCase{"LineDrawingSet", "xterm-256color", U'\u250C', U'\u2500'},
                     LocaleCase{"LineDrawingSetDesignatedFirst", "screen", U'\u250C', U'\u2500'},
                     LocaleCase{"UnknownTerminalPlainAscii", "no-such-terminal", U'+', U'-'}),
-    [](const testing::TestParamInfo<LocaleCase>& info) { return info.param.name; });
+    test_support::case_name<LocaleCase>);
 
 // --- Terminals without colours.
 

@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CountByte,
                                          CountCase{13, 14, true}, CountCase{14, 14, false},
                                          CountCase{25, 25, false}, CountCase{26, 27, true},
                                          CountCase{27, 27, false}, CountCase{255, 255, false}),
-                         [](const testing::TestParamInfo<CountCase>& info) {
-                             return std::to_string(info.param.targets) + "Targets";
+                         [](const testing::TestParamInfo<CountCase>& param_info) {
+                             return std::to_string(param_info.param.targets) + "Targets";
                          });
 
 // The program's own lookup over the bytes: the rows it would draw and its result.
@@ -109,8 +109,8 @@ TEST_P(FillerRecord, NeverMatchesWhileEveryTargetStillDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, FillerRecord, testing::Values(13, 26),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::to_string(info.param) + "Targets";
+                         [](const testing::TestParamInfo<int>& param_info) {
+                             return std::to_string(param_info.param) + "Targets";
                          });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/directory_bytes.h"
 #include "app/target_directory.h"
 #include "hostsdat_test_support.h"
+#include "testing/case_name.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                    app_test::Padding::nuls)});
                       },
                       0, "a NUL in info line 1 at column 6 (and 29 more)"}),
-    [](const testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
+    test_support::case_name<MalformedCase>);
 
 struct WellFormedCase {
     const char* name;
@@ -178,9 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "[orca]\n[Orca]\n[\u00C9X  ]\n[\u00E9X  ]");
                        },
                        "its code [Orca] matches the same typed codes as record 0 [orca]"}),
-    [](const testing::TestParamInfo<WellFormedCase>& info) {
-        return std::string(info.param.name);
-    });
+    test_support::case_name<WellFormedCase>);
 
 TEST(DirectoryInspection, ReadsRecordsByOffsetAndMarksThoseBeyondTheCount) {
     const DirectoryReport report = inspect_directory(with_count(2));

@@ -20,6 +20,7 @@
 #include "console/memory_terminal.h"
 #include "console/screen_model.h"
 #include "hostsdat_test_support.h"
+#include "testing/case_name.h"
 #include "testing/temp_directory.h"
 #include "tools/hostsdat/cp437_text.h"
 
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "four characters of code page 437"},
         CommandCase{"ShowMissingFile", {"show", "{dir}/absent.dat", "ABCD"}, 1, "", "cannot open"},
         CommandCase{"Show", {"show", "{dir}/good.dat", "abcd"}, 0, "\u2502hello ", ""}),
-    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+    test_support::case_name<CommandCase>);
 
 // --- builds replace the output whole or not at all --------------------------------
 
@@ -251,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "[\u00C9t\u00E9!]\n|\u2554\u2550\u2557 \u00BD \u03C0 \u2302\n"
                                    "|\u2022 a bell glyph\n[ \u2591\u2592 ]\n";
                         }}),
-    [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+    test_support::case_name<RoundTripCase>);
 
 TEST(Listing, ShowsRecordsBeyondTheCountCommentedOut) {
     test_support::TempDirectory files;
@@ -373,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
                           1, {app_test::record("ABCD", {"one\r", "two", "three\x07", "f\x08our"})});
                   },
                   "ABCD"}),
-    [](const testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.name); });
+    test_support::case_name<PanelCase>);
 
 TEST(ShowPanel, PrintsThePanelRowsAsUtf8Text) {
     test_support::TempDirectory files;

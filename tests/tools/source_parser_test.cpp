@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hostsdat_test_support.h"
+#include "testing/case_name.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownLine", "[ABCD]\n  |indented", 2, 1, "expected [CODE], |info line"},
         ErrorCase{"TooManyTargets", hostsdat_test::numbered_source(256), 256 * 3 - 2, 1,
                   "more than 255 targets"}),
-    [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+    test_support::case_name<ErrorCase>);
 
 TEST(SourceParser, ReportsEveryErrorInOneRun) {
     const ParsedSource parsed = parse_directory_source("[AB]\n|\u20AC\n[ABCD]\n|x\ty\n");
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"FirstOfSeveralOnly", "A\u2022\u00FCC", 3, "(U+2022)"},
         CodeCase{"LettersDigitsAndBlanks", "r2 x", 0, ""},
         CodeCase{"PrintableAsciiEnds", " ~{}", 0, ""}),
-    [](const testing::TestParamInfo<CodeCase>& info) { return std::string(info.param.name); });
+    test_support::case_name<CodeCase>);
 
 struct TextCase {
     const char* name;
@@ -196,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"DirectoryWhoseCountIsTheCommentByte",
                              hostsdat_test::built_directory(hostsdat_test::numbered_source('#')),
                              false}),
-    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+    test_support::case_name<TextCase>);
 
 TEST(SourceParser, AcceptsExactly255TargetsAndThirtyFiveCharacterLines) {
     EXPECT_FALSE(parse_directory_source(hostsdat_test::numbered_source(255)).has_errors());

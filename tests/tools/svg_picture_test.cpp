@@ -1,4 +1,5 @@
 #include "tools/screenshots/svg_picture.h"
+#include "testing/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {cell('x', 200, 300)},
                 {"<text y=\"16\" data-row=\"1\"><tspan x=\"0\" fill=\"#aaaaaa\">x</tspan></text>"},
                 {}}),
-    [](const testing::TestParamInfo<RowCase>& info) { return info.param.name; });
+    test_support::case_name<RowCase>);
 
 TEST(SvgPicture, CoversTheScreenInTenByTwentyPixelCellsUnderItsTitle) {
     const std::string svg =

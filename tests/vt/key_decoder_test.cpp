@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "console/memory_terminal.h"
+#include "testing/case_name.h"
 
 namespace console {
 
@@ -426,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"Esc", "\x1b", {27}}, ReadCase{"Backspace", "\x7f", {8}},
                     ReadCase{"Enter", "\r", {13}}, ReadCase{"ShiftTabTypesATab", "\x1b[Z", {9}},
                     ReadCase{"EAcuteIsTypedButNotAWaitingKey", "\xc3\xa9", {-126}, false}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    test_support::case_name<ReadCase>);
 
 }  // namespace
 }  // namespace console

@@ -1,4 +1,5 @@
 #include "vt/renderer.h"
+#include "testing/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -242,9 +243,7 @@ const RendererCase renderer_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Operations, RendererTest, testing::ValuesIn(renderer_cases),
-                         [](const testing::TestParamInfo<RendererCase>& info) {
-                             return info.param.name;
-                         });
+                         test_support::case_name<RendererCase>);
 
 TEST(RendererResume, RepaintsEverythingAfterResumeWithShapeAgain) {
     RecordingSink sink;

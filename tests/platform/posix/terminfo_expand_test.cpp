@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/posix/terminfo_database.h"
+#include "testing/case_name.h"
 
 namespace {
 
@@ -43,6 +44,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ExpandCase{"ZeroPadded", "\x1b[%i%p1%02d;%p2%03dH"},
                     ExpandCase{"Arithmetic", "\x1b[%p1%{32}%+%c%p2%{32}%+%c"},
                     ExpandCase{"Conditional", "%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m"}),
-    [](const testing::TestParamInfo<ExpandCase>& info) { return std::string(info.param.name); });
+    test_support::case_name<ExpandCase>);
 
 }  // namespace
