@@ -243,12 +243,17 @@ TEST_P(TerminalGoesAway, ProgramEndsPromptlyWithoutSpinning) {
     session.hang_up();
     ASSERT_TRUE(session.wait_for_exit());
     EXPECT_LT(session.processor_time() - processor_time_before, processor_time_to_end);
-    if (hang_up.hang_ups_ignored) {
-        ASSERT_TRUE(WIFEXITED(session.exit_status())) << "status " << session.exit_status();
-        EXPECT_EQ(WEXITSTATUS(session.exit_status()), 0);
+    const int status = session.exit_status();
+    // The hang-up signal reaches the program only once the session's first
+    // process has gone, while its next write fails at once: a busy machine
+    // lets the program see the failed write first and end on its own, which
+    // is as prompt. Any signal that ends it is the hang-up.
+    if (hang_up.hang_ups_ignored || WIFEXITED(status)) {
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
     } else {
-        ASSERT_TRUE(WIFSIGNALED(session.exit_status())) << "status " << session.exit_status();
-        EXPECT_EQ(WTERMSIG(session.exit_status()), SIGHUP);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(WTERMSIG(status), SIGHUP);
     }
 }
 
