@@ -15,12 +15,14 @@
 #include "runtime/random_source.h"
 #include "screen_text.h"
 #include "testing/case_name.h"
+#include "testing/keys.h"
+#include "testing/pinned_clock.h"
 
 namespace {
 
 using rain_test::RainReplay;
 
-constexpr std::uint32_t default_seed = 1577836800;
+constexpr std::uint32_t default_seed = test_support::pinned_second;
 // Light grey on blue: the blue background survives every colour change, so a black
 // block is told apart from a cleared cell.
 constexpr std::uint8_t starting_attribute = 0x17;
@@ -34,13 +36,6 @@ constexpr std::uint8_t full_block = 0xDB;
 
 const screen_text::Legend legend{
     {rain_attribute, '.'}, {lock_attribute, 'L'}, {block_attribute, 'B'}};
-
-console::KeyEvent letter_key() {
-    return console::KeyEvent{true, 'K', 0, 'k'};
-}
-console::KeyEvent f1_key() {
-    return console::KeyEvent{true, 0x70, 0, 0};
-}
 
 // One rain on a console of its own, which starts as the run leaves it: cleared in
 // the rain colour, cursor hidden. Without a pace unless asked: a key then
@@ -64,7 +59,7 @@ struct RainRun {
     void play() { app::run_rain(console, settings, board, random); }
     // A key arrives while step number `steps` runs, so that step is the last.
     void play_steps(int steps) {
-        terminal.queue_event_after_polls(letter_key(), steps);
+        terminal.queue_event_after_polls(test_support::letter('k'), steps);
         play();
     }
 
@@ -127,10 +122,10 @@ class KeyWaitingBeforeTheRain : public testing::TestWithParam<WaitingKeyCase> {}
 TEST_P(KeyWaitingBeforeTheRain, EndsItBeforeTheFirstStep) {
     RainRun run(1);
     if (GetParam().extended_code_pending) {
-        run.terminal.queue_event(f1_key());
+        run.terminal.queue_event(test_support::f1_key());
         ASSERT_EQ(run.console.read_key(), 0);
     } else {
-        run.terminal.queue_event(letter_key());
+        run.terminal.queue_event(test_support::letter('k'));
     }
     run.play();
 

@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/directory_bytes.h"
 #include "testing/case_name.h"
+#include "testing/directory_bytes.h"
 
 namespace {
 
 using namespace std::string_literals;
-using app_test::directory;
-using app_test::record;
+using test_support::directory;
+using test_support::record;
 
 struct MatchCase {
     const char* name;
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 class FindTarget : public testing::Test {
 protected:
     app::TargetLookup find(std::string_view file_bytes, const char* target_code) {
-        file = app_test::open_bytes(temp, file_bytes);
+        file = test_support::open_bytes(temp, file_bytes);
         app::DirectoryStream stream(file.get());
         const int count = stream.read_byte();
         const auto note = [this](int row, const char* text) { shown.emplace_back(row, text); };
@@ -79,7 +79,7 @@ protected:
 
     using Shown = std::vector<std::pair<int, std::string>>;
     test_support::TempDirectory temp;
-    app_test::OpenFile file;
+    test_support::OpenFile file;
     Shown shown;
 };
 

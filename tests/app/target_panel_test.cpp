@@ -8,18 +8,18 @@
 #include <string_view>
 #include <vector>
 
-#include "app/directory_bytes.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/memory_terminal.h"
 #include "testing/case_name.h"
+#include "testing/directory_bytes.h"
 
 namespace {
 
 using namespace std::string_literals;
-using app_test::directory;
-using app_test::Padding;
-using app_test::record;
+using test_support::directory;
+using test_support::Padding;
+using test_support::record;
 using Rows = std::vector<std::string>;
 
 constexpr int left_column = 24;
@@ -69,7 +69,7 @@ protected:
     }
 
     app::TargetLookup show(std::string_view file_bytes, const char* target_code) {
-        const auto file = app_test::open_bytes(temp, file_bytes);
+        const auto file = test_support::open_bytes(temp, file_bytes);
         app::DirectoryStream stream(file.get());
         const int count = stream.read_byte();
         return app::show_target_panel(console, stream, count, target_code);
