@@ -22,10 +22,7 @@ using test_support::Padding;
 using test_support::record;
 using Rows = std::vector<std::string>;
 
-constexpr int left_column = 24;
-constexpr int right_column = 60;
-constexpr int top_row = 10;
-constexpr int bottom_row = 15;
+using Box = app::TargetPanelBox;
 constexpr int panel_colour = 14;
 constexpr std::uint8_t panel_attribute = 0x0E;
 
@@ -75,12 +72,12 @@ protected:
         return app::show_target_panel(console, stream, count, target_code);
     }
 
-    // Columns 24 to 60 of rows 10 to 15, as code page 437 bytes.
+    // The panel's box, as code page 437 bytes.
     Rows panel_rows() const {
         Rows rows;
-        for (int row = top_row; row <= bottom_row; ++row) {
+        for (int row = Box::top_row; row <= Box::bottom_row; ++row) {
             std::string text;
-            for (int column = left_column; column <= right_column; ++column)
+            for (int column = Box::left_column; column <= Box::right_column; ++column)
                 text += static_cast<char>(console.screen().cell({column, row}).glyph);
             rows.push_back(text);
         }
@@ -89,9 +86,9 @@ protected:
 
     Rows colour_rows() const {
         Rows rows;
-        for (int row = top_row; row <= bottom_row; ++row) {
+        for (int row = Box::top_row; row <= Box::bottom_row; ++row) {
             std::string marks;
-            for (int column = left_column; column <= right_column; ++column) {
+            for (int column = Box::left_column; column <= Box::right_column; ++column) {
                 const std::uint8_t attribute = console.screen().cell({column, row}).attribute;
                 marks += attribute == panel_attribute               ? 'P'
                          : attribute == console::start_up_attribute ? '.'
@@ -107,8 +104,8 @@ protected:
         int changed = 0;
         for (int row = 1; row <= 25; ++row)
             for (int column = 1; column <= 80; ++column) {
-                const bool inside = row >= top_row && row <= bottom_row && column >= left_column &&
-                                    column <= right_column;
+                const bool inside = row >= Box::top_row && row <= Box::bottom_row &&
+                                    column >= Box::left_column && column <= Box::right_column;
                 if (!inside && console.screen().cell({column, row}) !=
                                    console::Cell{' ', console::start_up_attribute})
                     ++changed;

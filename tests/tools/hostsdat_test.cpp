@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/target_panel.h"
 #include "console/key_event.h"
 #include "console/memory_terminal.h"
 #include "console/screen_model.h"
@@ -284,7 +285,8 @@ public:
 
 private:
     void take_photo() {
-        for (int row = 10; row <= 15; ++row) {
+        for (int row = app::TargetPanelBox::top_row; row <= app::TargetPanelBox::bottom_row;
+             ++row) {
             std::string glyphs;
             for (const console::Cell& cell : screen_.row(row))
                 glyphs += static_cast<char>(cell.glyph);
