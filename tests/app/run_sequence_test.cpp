@@ -128,18 +128,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColourReduction,
                                          ReductionCase{"4294967295", -1}));
 
 TEST(RandomDefaults, DrawOnlyForZeroValuesInTheFixedOrder) {
+    // Seeded with 42 the generator draws 14544, 24056, 29925, 21512: a colour
+    // from 1 to 15 and a chance from 1 to 10000 are made of the first three.
     app::RunSettings settings = app::parse_run_settings({"d", "16", "7", "0", "0", "ABCD"});
     runtime::RandomSource random;
     random.seed_random(42);
     app::apply_random_defaults(settings, random);
 
-    runtime::RandomSource expected;
-    expected.seed_random(42);
-    EXPECT_EQ(settings.rain_colour, expected.next_random() % 15 + 1);
+    EXPECT_EQ(settings.rain_colour, 10);
     EXPECT_EQ(settings.panel_colour, 7);
-    EXPECT_EQ(settings.lock_colour, expected.next_random() % 15 + 1);
-    EXPECT_EQ(settings.lock_chance, expected.next_random() % 10000 + 1);
-    EXPECT_EQ(random.next_random(), expected.next_random()) << "exactly three draws were taken";
+    EXPECT_EQ(settings.lock_colour, 12);
+    EXPECT_EQ(settings.lock_chance, 9926);
+    EXPECT_EQ(random.next_random(), 21512) << "exactly three draws were taken";
 }
 
 TEST(RandomDefaults, NonZeroValuesTakeNoDraw) {
@@ -343,6 +343,14 @@ TEST_F(WholeRun, ExtendedKeyAtTheTargetPanelHaltsBeforeAnyDigitFalls) {
     EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::hidden);
 }
 
+// --- Closing keys in a whole run ---
+//
+// The closing-key rule itself (which keys are read, and when the screen is
+// restored) is tabled with the outcome panel. A whole run shows what only it
+// can: the key that halted the rain, or the code F1 left at the target panel,
+// reaching the closing reads; keys waiting when the last column locks; reads
+// failing from the start.
+
 // When a key reaches the rain, relative to its steps.
 enum class RainKey { none, during_warm_up, at_last_lock };
 
@@ -421,22 +429,11 @@ INSTANTIATE_TEST_SUITE_P(
                        complete,
                        true,
                        0},
-        ClosingRunCase{"CompleteThenArrow",
-                       letter('a'),
-                       RainKey::none,
-                       {},
-                       Keys{up_arrow()},
-                       complete,
-                       false,
-                       0},
         ClosingRunCase{"HaltedByLetterThenLetter", letter('a'), RainKey::during_warm_up,
                        letter('k'), Keys{letter('q')}, halted, true, 0},
-        ClosingRunCase{"HaltedByLetterThenArrow", letter('a'), RainKey::during_warm_up, letter('k'),
-                       Keys{up_arrow()}, halted, false, 0},
+        // Had the rain taken the arrow, the letter would be read and restore.
         ClosingRunCase{"HaltedByArrowEndsWithoutASecondRead", letter('a'), RainKey::during_warm_up,
                        up_arrow(), Keys{letter('q')}, halted, false, 1},
-        ClosingRunCase{"HaltedByF1EndsWithoutASecondRead", letter('a'), RainKey::during_warm_up,
-                       f1_key(), Keys{letter('q')}, halted, false, 1},
         ClosingRunCase{"F1AtTargetPanelThenLetter",
                        f1_key(),
                        RainKey::none,
@@ -444,14 +441,6 @@ INSTANTIATE_TEST_SUITE_P(
                        Keys{letter('q')},
                        halted,
                        true,
-                       0},
-        ClosingRunCase{"F1AtTargetPanelThenArrow",
-                       f1_key(),
-                       RainKey::none,
-                       {},
-                       Keys{up_arrow()},
-                       halted,
-                       false,
                        0},
         ClosingRunCase{"LetterWaitingWhenTheLastColumnLocks", letter('a'), RainKey::at_last_lock,
                        letter('k'), Keys{letter('q')}, complete, true, 1},

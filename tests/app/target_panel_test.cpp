@@ -260,22 +260,10 @@ INSTANTIATE_TEST_SUITE_P(
                       U"│three                              │",
                       U"│ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ│",
                   }},
-        FoundCase{"CarriageReturnInARecordShiftsTheFieldsAfterIt",
-                  directory(1, {record("ABCD",
-                                       {std::string(34, '1') + "\r", std::string(35, '2'),
-                                        std::string(35, '3'), std::string(35, '4')},
-                                       Padding::blanks, 'x')}),
-                  "ABCD",
-                  "ABCD",
-                  {
-                      U"│11111111111111111111111111111111112│",
-                      U"│22222222222222222222222222222222223│",
-                      U"│33333333333333333333333333333333334│",
-                      U"│4444444444444444444444444444444444x│",
-                  }},
-        // The first record's code is cut by the byte; the seek to the second
-        // record reads on, and the byte in its second line leaves the rest of it
-        // unread.
+        // The file's text-mode bytes as the lookup meets them (their rule is the
+        // directory stream's): the first record's code is cut by the end-of-text
+        // byte; the seek to the second record reads on, and the byte in its
+        // second line leaves the rest of it unread.
         FoundCase{"EndOfTextByteEndsItsRecordUntilTheNextSeek",
                   directory(2, {record("WX\x1AZ", {"a", "b", "c", "d"}),
                                 record("ABCD", {"first", "cut here\x1A rest", "third", "fourth"})}),
@@ -287,21 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                       U"│cut here│                           ",
                       U"│cut here│                           ",
                   },
-                  {all_panel, cut_short, cut_short, cut_short}},
-        // Read as a count of 13 the second record would match again and again,
-        // and every row would end up showing its fourth line.
-        FoundCase{"CarriageReturnCountByteIsDroppedAndTheNextByteCounts",
-                  "\r" + record("\x02QRS", {"q1", "q2", "q3", "q4"}) +
-                      record("ABCD", {"one", "two", "three", "four"}),
-                  "ABCD",
-                  "ABCD",
-                  {
-                      U"│one                                │",
-                      U"│two                                │",
-                      U"│three                              │",
-                      U"│four                               │",
-                  }}),
-
+                  {all_panel, cut_short, cut_short, cut_short}}),
     test_support::case_name<FoundCase>);
 
 // --- A target not found ---
@@ -335,8 +309,6 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, UnknownTarget,
     testing::Values(UnknownCase{"empty_file", "", "ABCD", U"│              A B C D              │"},
                     UnknownCase{"count_byte_zero", directory(0, {abcd_record}), "ABCD",
-                                U"│              A B C D              │"},
-                    UnknownCase{"count_byte_end_of_text", directory(0x1A, {abcd_record}), "ABCD",
                                 U"│              A B C D              │"},
                     UnknownCase{"count_smaller_than_records",
                                 directory(1, {record("QQQQ", {"", "", "", ""}), abcd_record}),

@@ -367,11 +367,11 @@ INSTANTIATE_TEST_SUITE_P(
                           3, {test_support::record("ABCD", {"one", "two", "three", "four"})});
                   },
                   "abcd"},
-        PanelCase{"CarriageReturnShiftingTheFields",
+        PanelCase{"BellAndBackspaceInTheLines",
                   [] {
                       return test_support::directory(
-                          1, {test_support::record("ABCD",
-                                                   {"one\r", "two", "three\x07", "f\x08our"})});
+                          1,
+                          {test_support::record("ABCD", {"one", "two", "three\x07", "f\x08our"})});
                   },
                   "ABCD"}),
     test_support::case_name<PanelCase>);
