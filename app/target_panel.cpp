@@ -5,9 +5,9 @@
 namespace app {
 namespace {
 
-constexpr int panel_column = 24;
-constexpr int top_row = 10;
-constexpr int bottom_row = 15;
+constexpr int panel_column = TargetPanelBox::left_column;
+constexpr int top_row = TargetPanelBox::top_row;
+constexpr int bottom_row = TargetPanelBox::bottom_row;
 constexpr auto top_border =
     console::box_rule<35>(console::box_down_right, console::box_horizontal, console::box_down_left);
 constexpr auto bottom_border =

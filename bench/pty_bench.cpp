@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/rain_simulation.h"
+#include "testing/pinned_clock.h"
 #include "testing/pty_harness.h"
 
 namespace {
@@ -24,8 +25,8 @@ using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 using namespace std::chrono_literals;
 
-// 2020-01-01 00:00:00 UTC, where the harness pins the clock: the run's seed.
-constexpr std::uint32_t pinned_seed = 1577836800;
+// Where the harness pins the clock: the run's seed.
+constexpr std::uint32_t pinned_seed = test_support::pinned_second;
 constexpr auto start_up_pause = 1s;
 constexpr auto run_deadline = 300s;
 const std::string any_key = "x";

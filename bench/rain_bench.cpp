@@ -23,13 +23,14 @@
 #include "console/console.h"
 #include "platform/posix/terminfo_capabilities.h"
 #include "platform/posix/tty_output.h"
+#include "testing/pinned_clock.h"
 #include "vt/renderer.h"
 #include "vt/rendering_terminal.h"
 
 namespace {
 
-// 2020-01-01 00:00:00 UTC: the second the terminal measurements pin the clock to.
-constexpr std::uint32_t seed = 1577836800;
+// The second the terminal measurements pin the clock to.
+constexpr std::uint32_t seed = test_support::pinned_second;
 constexpr app::RunSettings settings{10, 11, 14, 1000, {'O', 'R', 'C', 'A', '\0'}};
 
 // What an xterm-256color run gets from the terminfo database (plain ANSI

@@ -33,10 +33,10 @@ namespace {
 
 constexpr int panel_colour = 14;
 constexpr std::uint8_t panel_attribute = 0x0E;
-constexpr int left_column = 24;
-constexpr int right_column = 60;
-constexpr int top_row = 10;
-constexpr int bottom_row = 15;
+constexpr int left_column = app::TargetPanelBox::left_column;
+constexpr int right_column = app::TargetPanelBox::right_column;
+constexpr int top_row = app::TargetPanelBox::top_row;
+constexpr int bottom_row = app::TargetPanelBox::bottom_row;
 
 FUZZ_CHECKING void check(bool condition) {
     if (!condition) std::abort();
@@ -128,7 +128,8 @@ int passes_before_repeats(std::size_t file_size) {
 
 FUZZ_CHECKING std::string row_bytes(const console::Console& console, int row) {
     std::string text;
-    for (const console::Cell& cell : console.screen().row(row).subspan(left_column - 1, 37))
+    for (const console::Cell& cell :
+         console.screen().row(row).subspan(left_column - 1, right_column - left_column + 1))
         text += static_cast<char>(cell.glyph);
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -15,12 +16,14 @@
 #include "runtime/random_source.h"
 #include "screen_text.h"
 #include "testing/case_name.h"
+#include "testing/keys.h"
+#include "testing/pinned_clock.h"
 
 namespace {
 
 using rain_test::RainReplay;
 
-constexpr std::uint32_t default_seed = 1577836800;
+constexpr std::uint32_t default_seed = test_support::pinned_second;
 // Light grey on blue: the blue background survives every colour change, so a black
 // block is told apart from a cleared cell.
 constexpr std::uint8_t starting_attribute = 0x17;
@@ -34,13 +37,6 @@ constexpr std::uint8_t full_block = 0xDB;
 
 const screen_text::Legend legend{
     {rain_attribute, '.'}, {lock_attribute, 'L'}, {block_attribute, 'B'}};
-
-console::KeyEvent letter_key() {
-    return console::KeyEvent{true, 'K', 0, 'k'};
-}
-console::KeyEvent f1_key() {
-    return console::KeyEvent{true, 0x70, 0, 0};
-}
 
 // One rain on a console of its own, which starts as the run leaves it: cleared in
 // the rain colour, cursor hidden. Without a pace unless asked: a key then
@@ -64,7 +60,7 @@ struct RainRun {
     void play() { app::run_rain(console, settings, board, random); }
     // A key arrives while step number `steps` runs, so that step is the last.
     void play_steps(int steps) {
-        terminal.queue_event_after_polls(letter_key(), steps);
+        terminal.queue_event_after_polls(test_support::letter('k'), steps);
         play();
     }
 
@@ -127,10 +123,10 @@ class KeyWaitingBeforeTheRain : public testing::TestWithParam<WaitingKeyCase> {}
 TEST_P(KeyWaitingBeforeTheRain, EndsItBeforeTheFirstStep) {
     RainRun run(1);
     if (GetParam().extended_code_pending) {
-        run.terminal.queue_event(f1_key());
+        run.terminal.queue_event(test_support::f1_key());
         ASSERT_EQ(run.console.read_key(), 0);
     } else {
-        run.terminal.queue_event(letter_key());
+        run.terminal.queue_event(test_support::letter('k'));
     }
     run.play();
 
@@ -202,24 +198,6 @@ INSTANTIATE_TEST_SUITE_P(Chances, FirstLock, testing::Values(1, 2, 3, -3, 7, 100
 
 // --- Whole rains ---
 
-TEST(Rain, WithChanceOneEndsAfterTheWarmUpAndOneDigitPerColumn) {
-    RainRun run(1);
-    run.play();
-    RainReplay replay(default_seed, 1);
-    replay.run_until_complete();
-
-    EXPECT_EQ(run.board.printed_count, 2857 + 78);
-    EXPECT_EQ(run.board.locked_count, 78);
-    EXPECT_FALSE(run.board.column_locked[0]);
-    EXPECT_FALSE(run.board.column_locked[1]);
-    for (int column = 2; column <= 79; ++column)
-        EXPECT_TRUE(run.board.column_locked[static_cast<std::size_t>(column)]) << column;
-    EXPECT_EQ(run.terminal.polls(), replay.steps() + 1) << "one look before every step";
-    EXPECT_EQ(rain_test::next_draws(run.random, 8), replay.next_draws(8))
-        << "four draws per step, printed or not";
-    EXPECT_EQ(run.console.attribute(), rain_attribute);
-}
-
 // What a complete rain leaves: the 78 digits on row 2 in the lock colour, every
 // column below blocked in black, rows 1 and 3 and the outer columns as cleared.
 void expect_complete_screen(const console::ScreenModel& screen, const std::string& digits) {
@@ -239,36 +217,76 @@ std::string result_digits(const app::LockBoard& board) {
     return std::string(board.result_digits.begin(), board.result_digits.end());
 }
 
-TEST(Rain, CompleteBoardShowsTheDigitsOnRowTwoAndBlocksBelow) {
-    RainRun run(2);
-    run.play();
-    RainReplay replay(default_seed, 2);
-    replay.run_until_complete();
+struct CompleteRainCase {
+    const char* name;
+    std::int32_t lock_chance;
+    const char* digits;  // row 2, columns 2 to 79
+    int printed;
+    int steps;
+};
 
-    std::string digits;
-    for (int column = 2; column <= 79; ++column)
-        digits += replay.digit_of(column);
-    expect_complete_screen(run.console.screen(), digits);
-    EXPECT_EQ(result_digits(run.board), digits);
+void PrintTo(const CompleteRainCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class CompleteRain : public testing::TestWithParam<CompleteRainCase> {};
 
 // Written out, not replayed, so a misreading of the draws or the lock rule that
-// the replay shared with the code could not pass. The run is the one the README's
-// done-panel picture shows (the pinned clock's second, a chance of 500), drawn by
-// the real program on a terminal. The counts are of the expected size: 78 locks at
-// one in 500 take about 39,000 digits past the warm-up (here 44,994), and with
-// locked columns swallowing steps about 190,000 steps (here 183,121).
-TEST(Rain, PinnedSecondWithChance500EndsOnKnownDigits) {
-    RainRun run(500);
+// the replay shared with the code could not pass; the replay has to agree too.
+TEST_P(CompleteRain, EndsOnItsKnownDigitsWithEveryColumnLocked) {
+    const CompleteRainCase& c = GetParam();
+    RainRun run(c.lock_chance);
     run.play();
 
-    const std::string digits =
-        "011010011110001000010110010001110011111100001011001000101110110011100101100001";
-    EXPECT_EQ(result_digits(run.board), digits);
-    expect_complete_screen(run.console.screen(), digits);
-    EXPECT_EQ(run.board.printed_count, 47851);
-    EXPECT_EQ(run.terminal.polls(), 183121 + 1) << "183,121 steps and the look that ends it";
+    EXPECT_EQ(result_digits(run.board), c.digits);
+    expect_complete_screen(run.console.screen(), c.digits);
+    EXPECT_EQ(run.board.printed_count, c.printed);
+    EXPECT_EQ(run.board.locked_count, 78);
+    std::array<bool, 80> field_columns{};
+    for (int column = 2; column <= 79; ++column)
+        field_columns[static_cast<std::size_t>(column)] = true;
+    EXPECT_EQ(run.board.column_locked, field_columns);
+    EXPECT_EQ(run.terminal.polls(), c.steps + 1) << "one look before every step";
+    EXPECT_EQ(run.console.attribute(), rain_attribute);
+
+    RainReplay replay(default_seed, c.lock_chance);
+    replay.run_until_complete();
+    std::string replayed_digits;
+    for (int column = 2; column <= 79; ++column)
+        replayed_digits += replay.digit_of(column);
+    EXPECT_EQ(replayed_digits, c.digits);
+    EXPECT_EQ(replay.steps(), c.steps);
+    EXPECT_EQ(rain_test::next_draws(run.random, 8), replay.next_draws(8))
+        << "four draws per step, printed or not";
 }
+
+constexpr const char* chance_1_digits =
+    "010001111000111101100000000101100100010111100110111001001001110000110110110101";
+constexpr const char* chance_5_digits =
+    "010011010100111000010001010100100010110001010010111100010011110001101100010100";
+
+// With a chance of 1 every digit after the warm-up locks its column: one digit
+// per column follows the 2857. A negative chance rains exactly as its
+// magnitude. The chance-500 run is the one the README's done-panel picture
+// shows (the pinned clock's second), drawn by the real program on a terminal;
+// 78 locks at one in 500 take about 39,000 digits past the warm-up (here
+// 44,994), and with locked columns swallowing steps about 190,000 steps.
+INSTANTIATE_TEST_SUITE_P(
+    Chances, CompleteRain,
+    testing::Values(
+        CompleteRainCase{"chance_1", 1, chance_1_digits, 2857 + 78, 3153},
+        CompleteRainCase{"minus_1", -1, chance_1_digits, 2857 + 78, 3153},
+        CompleteRainCase{
+            "chance_2", 2,
+            "010001001011101111000000000001100100110000101110111000001001110000101110010101", 3001,
+            3381},
+        CompleteRainCase{"chance_5", 5, chance_5_digits, 3281, 6833},
+        CompleteRainCase{"minus_5", -5, chance_5_digits, 3281, 6833},
+        CompleteRainCase{
+            "chance_500", 500,
+            "011010011110001000010110010001110011111100001011001000101110110011100101100001", 47851,
+            183121}),
+    test_support::case_name<CompleteRainCase>);
 
 TEST(Rain, ScreenDuringTheRainMatchesAReplayOfTheDraws) {
     RainReplay replay(default_seed, 3);
@@ -284,27 +302,6 @@ TEST(Rain, ScreenDuringTheRainMatchesAReplayOfTheDraws) {
     EXPECT_EQ(run.board.printed_count, replay.printed());
     EXPECT_EQ(run.board.locked_count, replay.locked_count());
     expect_untouched_outside_the_field(run.console.screen());
-}
-
-TEST(Rain, NothingIsWrittenOnRowsOneAndThreeNorInColumnsOneAndEighty) {
-    RainRun run(1);
-    run.play();
-    expect_untouched_outside_the_field(run.console.screen());
-}
-
-TEST(Rain, ResultDigitIsTheRowTwoDigitAndTheDigitOfTheLockingStep) {
-    RainRun run(5);
-    run.play();
-    RainReplay replay(default_seed, 5);
-    replay.run_until_complete();
-    for (const rain_test::ReplayedStep& step : replay.history()) {
-        if (!step.locked) continue;
-        const auto index = static_cast<std::size_t>(step.column - 2);
-        EXPECT_EQ(run.board.result_digits[index], step.digit) << "column " << step.column;
-        EXPECT_EQ(run.console.screen().cell({step.column, 2}).glyph,
-                  static_cast<std::uint8_t>(step.digit))
-            << "column " << step.column;
-    }
 }
 
 TEST(Rain, AStepOnALockedColumnPrintsNothingCountsNothingButTakesFourDraws) {
@@ -330,20 +327,20 @@ TEST(Rain, AStepOnALockedColumnPrintsNothingCountsNothingButTakesFourDraws) {
 
 // --- The lock chance ---
 
+// Whole rains of a negative chance are among the complete rains above; these
+// stop part way, some at chances too rare to complete.
 struct SignCase {
     std::int32_t chance;
-    int steps;  // 0: until the rain ends by itself
+    int steps;
 };
 
 void PrintTo(const SignCase& c, std::ostream* os) {
-    *os << "chance " << c.chance << ", "
-        << (c.steps == 0 ? "to the end" : std::to_string(c.steps) + " steps");
+    *os << "chance " << c.chance << ", " << c.steps << " steps";
 }
 
 std::string sign_case_name(const testing::TestParamInfo<SignCase>& info) {
     const SignCase& c = info.param;
-    return "chance_" + std::to_string(c.chance) +
-           (c.steps == 0 ? "_to_the_end" : "_for_" + std::to_string(c.steps) + "_steps");
+    return "chance_" + std::to_string(c.chance) + "_for_" + std::to_string(c.steps) + "_steps";
 }
 
 class NegativeChance : public testing::TestWithParam<SignCase> {};
@@ -351,13 +348,8 @@ class NegativeChance : public testing::TestWithParam<SignCase> {};
 TEST_P(NegativeChance, BehavesExactlyAsItsMagnitude) {
     RainRun positive(GetParam().chance);
     RainRun negative(-GetParam().chance);
-    if (GetParam().steps == 0) {
-        positive.play();
-        negative.play();
-    } else {
-        positive.play_steps(GetParam().steps);
-        negative.play_steps(GetParam().steps);
-    }
+    positive.play_steps(GetParam().steps);
+    negative.play_steps(GetParam().steps);
     ASSERT_GT(positive.board.locked_count, 0) << "the comparison should cover a lock";
     EXPECT_EQ(negative.board.printed_count, positive.board.printed_count);
     EXPECT_EQ(negative.board.locked_count, positive.board.locked_count);
@@ -371,8 +363,8 @@ TEST_P(NegativeChance, BehavesExactlyAsItsMagnitude) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NegativeChance,
-                         testing::Values(SignCase{5, 0}, SignCase{1, 0}, SignCase{2, 3100},
-                                         SignCase{32768, 52000}, SignCase{INT_MAX, 52000}),
+                         testing::Values(SignCase{2, 3100}, SignCase{32768, 52000},
+                                         SignCase{INT_MAX, 52000}),
                          sign_case_name);
 
 // A chance of 32768 or more in magnitude leaves a lock to a fourth draw of 0 alone.

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/directory_bytes.h"
+#include "testing/directory_bytes.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ using namespace std::string_literals;
 class DirectoryStreamTest : public testing::Test {
 protected:
     app::DirectoryStream& open(std::string_view bytes, bool text_mode = true) {
-        file = app_test::open_bytes(directory, bytes);
+        file = test_support::open_bytes(directory, bytes);
         stream.emplace(file.get(), text_mode);
         return *stream;
     }
@@ -30,7 +30,7 @@ protected:
     }
 
     test_support::TempDirectory directory;
-    app_test::OpenFile file;
+    test_support::OpenFile file;
     std::optional<app::DirectoryStream> stream;
     // Filled with a marker so a read that stores nothing is visible.
     std::array<char, 8> buffer{'o', 'l', 'd', '\0', '#', '#', '#', '#'};

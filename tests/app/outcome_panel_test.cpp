@@ -14,8 +14,13 @@
 #include "console/memory_terminal.h"
 #include "screen_text.h"
 #include "testing/case_name.h"
+#include "testing/keys.h"
 
 namespace {
+
+using test_support::f1_key;
+using test_support::letter;
+using test_support::up_arrow;
 
 // Light grey on blue; the blue background outlives every colour change.
 constexpr std::uint8_t starting_attribute = 0x17;
@@ -51,19 +56,9 @@ app::LockBoard board_with_locked_count(int locked) {
     return board;
 }
 
-console::KeyEvent letter(char character) {
-    return console::KeyEvent{true, static_cast<std::uint16_t>(character - 'a' + 'A'), 0,
-                             static_cast<std::uint8_t>(character)};
-}
-console::KeyEvent up_arrow() {
-    return console::KeyEvent{true, 0x26, 0, 0};
-}
-console::KeyEvent f1_key() {
-    return console::KeyEvent{true, 0x70, 0, 0};
-}
 // A key typing the byte 0xFF, which a read returns as -1.
 console::KeyEvent byte_ff_key() {
-    return console::KeyEvent{true, 0xDE, 0, 0xFF};
+    return test_support::press(console::vk_apostrophe, 0xFF);
 }
 
 // The cells of the panel columns of one row, glyphs shown as text.

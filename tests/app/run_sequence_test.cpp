@@ -15,45 +15,39 @@
 #include "runtime/random_source.h"
 #include "screen_text.h"
 #include "testing/case_name.h"
+#include "testing/directory_bytes.h"
+#include "testing/in_process_run.h"
+#include "testing/keys.h"
 #include "testing/temp_directory.h"
 
 namespace {
 
-using Arguments = std::vector<std::string>;
+using test_support::Arguments;
+using test_support::f1_key;
+using test_support::letter;
+using test_support::typed_when_read;
+using test_support::up_arrow;
 
-constexpr std::int32_t fixed_second = 1577836800;  // 2020-01-01 00:00:00 UTC
-std::int32_t fixed_clock() {
-    return fixed_second;
-}
-
-console::KeyEvent press(std::uint16_t virtual_key, std::uint8_t character = 0) {
-    return console::KeyEvent{true, virtual_key, 0, character};
+// Whole runs without a pace: keys arrive at exact steps of the rain.
+test_support::PlayedRun play(console::MemoryTerminal& terminal, const Arguments& arguments,
+                             const std::string& directory_path) {
+    return test_support::play_run(terminal, {.arguments = arguments,
+                                             .directory_path = directory_path,
+                                             .pace = console::Pace::as_fast_as_possible()});
 }
 
 class RunSequence : public testing::Test {
 protected:
     int run(const Arguments& arguments) {
-        // Whole runs without a pace: keys arrive at exact steps of the rain.
-        console::Console console(terminal, console::Pace::as_fast_as_possible());
-        app::RunEnvironment environment;
-        environment.clock = fixed_clock;
-        environment.standard_output = output.file();
-        environment.directory_path = directory_path.c_str();
-        const int status = app::run_decrypt(console, arguments, environment);
-        final_attribute = console.attribute();
-        final_screen = console.screen();
-        cursor_placed = console.cursor().has_value();
-        return status;
+        played = play(terminal, arguments, directory_path);
+        return played.status;
     }
 
     test_support::TempDirectory directory;
     // An empty directory: count byte 0.
-    std::string directory_path = directory.write_file("hosts.dat", std::string(1, '\0'));
-    test_support::CapturedStream output;
+    std::string directory_path = directory.write_file("hosts.dat", test_support::directory(0, {}));
     console::MemoryTerminal terminal;
-    console::ScreenModel final_screen{0, 0};
-    std::uint8_t final_attribute = 0;
-    bool cursor_placed = false;
+    test_support::PlayedRun played;
 };
 
 struct MessageCase {
@@ -73,12 +67,12 @@ TEST_P(StartUpMessages, AreWrittenOnTheirChannelAndEndTheRun) {
     if (!GetParam().directory_exists) directory_path = (directory.path() / "absent.dat").string();
     EXPECT_EQ(run(GetParam().arguments), 0);
     EXPECT_EQ(terminal.unplaced_text(), GetParam().console_text);
-    EXPECT_EQ(output.text(), GetParam().output_text);
+    EXPECT_EQ(played.output, GetParam().output_text);
     // Nothing else happened: no clear, no cursor change, no pause, no key read.
-    EXPECT_FALSE(cursor_placed);
+    EXPECT_FALSE(played.cursor.has_value());
     EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::normal);
     EXPECT_EQ(terminal.slept_milliseconds(), 0);
-    EXPECT_EQ(final_attribute, 0x07);
+    EXPECT_EQ(played.attribute, console::start_up_attribute);
 }
 
 constexpr const char* parameters_message = "ERROR: Incorrect parameters.\r\n";
@@ -87,17 +81,16 @@ constexpr const char* not_found_message = "Error: hosts.dat not found.\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartUpMessages,
-    testing::Values(
-        MessageCase{{"decrypt"}, true, parameters_message, ""},
-        MessageCase{{"decrypt", "1", "2", "3", "4"}, true, parameters_message, ""},
-        MessageCase{{"decrypt", "1", "2", "3", "4", "ABCD", "x"}, true, parameters_message, ""},
-        MessageCase{{"decrypt", "1", "2", "3"}, false, parameters_message, ""},
-        MessageCase{{"decrypt", "1", "2", "3", "4", "ABC"}, true, code_message, ""},
-        MessageCase{{"decrypt", "1", "2", "3", "4", "ABCDE"}, true, code_message, ""},
-        MessageCase{{"decrypt", "1", "2", "3", "4", ""}, false, code_message, ""},
-        MessageCase{{"decrypt", "1", "2", "3", "4", "ABCDE"}, false, code_message, ""},
-        MessageCase{{"decrypt", "1", "2", "3", "4", "ABCD"}, false, "", not_found_message},
-        MessageCase{{"decrypt", "x", "y", "z", "w", "?! 7"}, false, "", not_found_message}));
+    testing::Values(MessageCase{{}, true, parameters_message, ""},
+                    MessageCase{{"1", "2", "3", "4"}, true, parameters_message, ""},
+                    MessageCase{{"1", "2", "3", "4", "ABCD", "x"}, true, parameters_message, ""},
+                    MessageCase{{"1", "2", "3"}, false, parameters_message, ""},
+                    MessageCase{{"1", "2", "3", "4", "ABC"}, true, code_message, ""},
+                    MessageCase{{"1", "2", "3", "4", "ABCDE"}, true, code_message, ""},
+                    MessageCase{{"1", "2", "3", "4", ""}, false, code_message, ""},
+                    MessageCase{{"1", "2", "3", "4", "ABCDE"}, false, code_message, ""},
+                    MessageCase{{"1", "2", "3", "4", "ABCD"}, false, "", not_found_message},
+                    MessageCase{{"x", "y", "z", "w", "?! 7"}, false, "", not_found_message}));
 
 TEST(RunSettings, ReducesColoursAboveFifteenAndKeepsTheCodeAsTyped) {
     const app::RunSettings settings =
@@ -135,18 +128,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColourReduction,
                                          ReductionCase{"4294967295", -1}));
 
 TEST(RandomDefaults, DrawOnlyForZeroValuesInTheFixedOrder) {
+    // Seeded with 42 the generator draws 14544, 24056, 29925, 21512: a colour
+    // from 1 to 15 and a chance from 1 to 10000 are made of the first three.
     app::RunSettings settings = app::parse_run_settings({"d", "16", "7", "0", "0", "ABCD"});
     runtime::RandomSource random;
     random.seed_random(42);
     app::apply_random_defaults(settings, random);
 
-    runtime::RandomSource expected;
-    expected.seed_random(42);
-    EXPECT_EQ(settings.rain_colour, expected.next_random() % 15 + 1);
+    EXPECT_EQ(settings.rain_colour, 10);
     EXPECT_EQ(settings.panel_colour, 7);
-    EXPECT_EQ(settings.lock_colour, expected.next_random() % 15 + 1);
-    EXPECT_EQ(settings.lock_chance, expected.next_random() % 10000 + 1);
-    EXPECT_EQ(random.next_random(), expected.next_random()) << "exactly three draws were taken";
+    EXPECT_EQ(settings.lock_colour, 12);
+    EXPECT_EQ(settings.lock_chance, 9926);
+    EXPECT_EQ(random.next_random(), 21512) << "exactly three draws were taken";
 }
 
 TEST(RandomDefaults, NonZeroValuesTakeNoDraw) {
@@ -161,72 +154,46 @@ TEST(RandomDefaults, NonZeroValuesTakeNoDraw) {
 TEST_F(RunSequence, PreparesBothScreensAndPausesBeforeEach) {
     // F1 at the target panel leaves its code pending, so the rain ends at once; an
     // arrow at the last closing read keeps the screen as the run left it.
-    terminal.queue_events({press(0x70), press(0x26)});
-    EXPECT_EQ(run({"decrypt", "1", "2", "3", "4", "ABCD"}), 0);
+    terminal.queue_events({f1_key(), up_arrow()});
+    EXPECT_EQ(run({"1", "2", "3", "4", "ABCD"}), 0);
     EXPECT_EQ(terminal.slept_milliseconds(), 2000);
     EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::hidden);
-    EXPECT_EQ(output.text(), "");
+    EXPECT_EQ(played.output, "");
     // The rain screen: cleared in the rain colour, nothing printed outside the
     // HALTED panel, which is in the panel colour.
-    EXPECT_EQ(final_screen.cell({1, 1}), (console::Cell{' ', 0x01}));
-    EXPECT_EQ(final_screen.cell({40, 20}), (console::Cell{' ', 0x01}));
-    EXPECT_EQ(final_screen.cell({29, 12}), (console::Cell{0xDA, 0x02}));
-    EXPECT_EQ(final_attribute, 0x02);
+    EXPECT_EQ(played.screen.cell({1, 1}), (console::Cell{' ', 0x01}));
+    EXPECT_EQ(played.screen.cell({40, 20}), (console::Cell{' ', 0x01}));
+    EXPECT_EQ(played.screen.cell({29, 12}), (console::Cell{0xDA, 0x02}));
+    EXPECT_EQ(played.attribute, 0x02);
     EXPECT_EQ(terminal.unread_events(), 0u);
 }
 
 TEST_F(RunSequence, SameClockSecondGivesTheSameRun) {
     // Random colours and a complete rain; the closing arrow keeps the screen.
-    const Arguments arguments{"decrypt", "0", "0", "0", "1", "ABCD"};
+    const Arguments arguments{"0", "0", "0", "1", "ABCD"};
     const auto script = [this] {
-        terminal.queue_event(press('A', 'a'));
-        terminal.queue_event_after_polls(press(0x26), 1'000'000'000);
+        terminal.queue_event(letter('a'));
+        terminal.queue_event_after_polls(up_arrow(), typed_when_read);
     };
     script();
     run(arguments);
-    const console::ScreenModel first = final_screen;
+    const console::ScreenModel first = played.screen;
     ASSERT_EQ(first.cell({29, 9}).glyph, 0xDA) << "the rain should have completed";
 
     script();
     run(arguments);
     for (int row = 1; row <= 25; ++row)
         for (int column = 1; column <= 80; ++column)
-            ASSERT_EQ(final_screen.cell({column, row}), first.cell({column, row}));
+            ASSERT_EQ(played.screen.cell({column, row}), first.cell({column, row}));
 }
 
 // --- Whole runs, from the target panel through the rain to the closing keys ---
 
-// A key typed only once a read waits for it: no look at the pending keys sees it.
-constexpr int typed_when_read = 1'000'000'000;
 // Rain 2, panel 15 and lock 14 on the blue background of the console.
 constexpr std::uint8_t blue_console_attribute = 0x17;
 constexpr std::uint8_t panel_cells = 0x1F;
 
 const screen_text::Legend run_legend{{0x12, '.'}, {0x1E, 'L'}, {0x10, 'B'}, {panel_cells, 'P'}};
-
-// One record, its code spelt in lower case.
-std::string directory_of_one_record(const char* code) {
-    std::string bytes(1, '\x01');
-    bytes += code;
-    for (const char* text : {"ORBITAL RELAY", "SECTOR 7", "STATUS: ACTIVE", "NODE 12"}) {
-        std::string line(text);
-        line.resize(35, ' ');
-        bytes += line;
-    }
-    bytes += '\0';
-    return bytes;
-}
-
-console::KeyEvent letter_key(char character) {
-    return console::KeyEvent{true, static_cast<std::uint16_t>(character - 'a' + 'A'), 0,
-                             static_cast<std::uint8_t>(character)};
-}
-console::KeyEvent up_arrow() {
-    return press(0x26);
-}
-console::KeyEvent f1_key() {
-    return press(0x70);
-}
 
 // The cells of the panel columns 29 to 55 of one row, as text.
 std::string panel_row(const console::ScreenModel& screen, int row) {
@@ -238,7 +205,7 @@ std::string panel_row(const console::ScreenModel& screen, int row) {
 
 // The steps a complete rain takes with this seed and chance.
 int steps_to_complete(std::int32_t lock_chance) {
-    rain_test::RainReplay replay(static_cast<std::uint32_t>(fixed_second), lock_chance);
+    rain_test::RainReplay replay(test_support::pinned_second, lock_chance);
     replay.run_until_complete();
     return replay.steps();
 }
@@ -246,26 +213,15 @@ int steps_to_complete(std::int32_t lock_chance) {
 class WholeRun : public testing::Test {
 protected:
     int run(const Arguments& arguments) {
-        // Whole runs without a pace: keys arrive at exact steps of the rain.
-        console::Console console(terminal, console::Pace::as_fast_as_possible());
-        app::RunEnvironment environment;
-        environment.clock = fixed_clock;
-        environment.standard_output = output.file();
-        environment.directory_path = directory_path.c_str();
-        const int status = app::run_decrypt(console, arguments, environment);
-        final_attribute = console.attribute();
-        final_screen = console.screen();
-        final_cursor = console.cursor();
-        return status;
+        played = play(terminal, arguments, directory_path);
+        return played.status;
     }
 
     test_support::TempDirectory directory;
-    std::string directory_path = directory.write_file("hosts.dat", directory_of_one_record("x9k2"));
-    test_support::CapturedStream output;
+    std::string directory_path =
+        directory.write_file("hosts.dat", test_support::one_target_directory("x9k2"));
     app_test::RecordingTerminal terminal{{80, 25, blue_console_attribute}};
-    console::ScreenModel final_screen{0, 0};
-    std::uint8_t final_attribute = 0;
-    std::optional<console::Position> final_cursor;
+    test_support::PlayedRun played;
 };
 
 // The screen a complete run with lock chance 3 leaves under an arrow key; NAME stands
@@ -340,18 +296,18 @@ void PrintTo(const CompleteRunCase& c, std::ostream* os) {
 class CompleteRun : public WholeRun, public testing::WithParamInterface<CompleteRunCase> {};
 
 TEST_P(CompleteRun, LeavesTheDonePanelOverTheLockedBoard) {
-    terminal.queue_event(letter_key('a'));
+    terminal.queue_event(letter('a'));
     terminal.queue_event_after_polls(up_arrow(), typed_when_read);
-    EXPECT_EQ(run({"decrypt", "2", "15", "14", "3", GetParam().typed}), 0);
+    EXPECT_EQ(run({"2", "15", "14", "3", GetParam().typed}), 0);
 
     std::vector<std::string> expected = complete_run_rows;
     expected[9].replace(expected[9].find("NAME"), 4, GetParam().shown);
-    EXPECT_EQ(screen_text::rows_of(final_screen), expected);
-    EXPECT_EQ(screen_text::attributes_of(final_screen, run_legend), complete_run_attributes);
+    EXPECT_EQ(screen_text::rows_of(played.screen), expected);
+    EXPECT_EQ(screen_text::attributes_of(played.screen, run_legend), complete_run_attributes);
     EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::hidden);
     EXPECT_EQ(terminal.unread_events(), 0u);
 
-    rain_test::RainReplay replay(static_cast<std::uint32_t>(fixed_second), 3);
+    rain_test::RainReplay replay(test_support::pinned_second, 3);
     replay.run_until_complete();
     std::string replayed_digits;
     for (int column = 2; column <= 79; ++column)
@@ -370,7 +326,7 @@ TEST_F(WholeRun, ExtendedKeyAtTheTargetPanelHaltsBeforeAnyDigitFalls) {
     // read returns it at once and the second read waits for the arrow.
     terminal.queue_event(f1_key());
     terminal.queue_event_after_polls(up_arrow(), typed_when_read);
-    EXPECT_EQ(run({"decrypt", "2", "15", "14", "1", "ABCD"}), 0);
+    EXPECT_EQ(run({"2", "15", "14", "1", "ABCD"}), 0);
 
     std::vector<std::string> expected(25, std::string(80, ' '));
     std::vector<std::string> expected_attributes(25, std::string(80, '.'));
@@ -381,11 +337,19 @@ TEST_F(WholeRun, ExtendedKeyAtTheTargetPanelHaltsBeforeAnyDigitFalls) {
     expected[13] = left + "└─────────────────────────┘" + right;
     for (int row = 11; row <= 13; ++row)
         expected_attributes[static_cast<std::size_t>(row)].replace(28, 27, 27, 'P');
-    EXPECT_EQ(screen_text::rows_of(final_screen), expected);
-    EXPECT_EQ(screen_text::attributes_of(final_screen, run_legend), expected_attributes);
+    EXPECT_EQ(screen_text::rows_of(played.screen), expected);
+    EXPECT_EQ(screen_text::attributes_of(played.screen, run_legend), expected_attributes);
     EXPECT_EQ(terminal.unread_events(), 0u) << "the second read took the arrow";
     EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::hidden);
 }
+
+// --- Closing keys in a whole run ---
+//
+// The closing-key rule itself (which keys are read, and when the screen is
+// restored) is tabled with the outcome panel. A whole run shows what only it
+// can: the key that halted the rain, or the code F1 left at the target panel,
+// reaching the closing reads; keys waiting when the last column locks; reads
+// failing from the start.
 
 // When a key reaches the rain, relative to its steps.
 enum class RainKey { none, during_warm_up, at_last_lock };
@@ -422,11 +386,11 @@ protected:
 TEST_P(ClosingRun, ShowsItsPanelAndRestoresOnlyWhenNoReadReturnedZero) {
     const ClosingRunCase& c = GetParam();
     script();
-    EXPECT_EQ(run({"decrypt", "2", "15", "14", "1", "ABCD"}), 0);
+    EXPECT_EQ(run({"2", "15", "14", "1", "ABCD"}), 0);
 
     // The panel as it stood before the restore, or as the run left it.
     const console::ScreenModel& panel_screen =
-        c.restored ? terminal.before_last_clear() : final_screen;
+        c.restored ? terminal.before_last_clear() : played.screen;
     if (c.outcome == app::Outcome::complete) {
         EXPECT_EQ(panel_row(panel_screen, 10), "│   \"ABCD\" DECRYPT DONE   │");
     } else {
@@ -435,16 +399,16 @@ TEST_P(ClosingRun, ShowsItsPanelAndRestoresOnlyWhenNoReadReturnedZero) {
     }
     if (c.restored) {
         EXPECT_EQ(terminal.clears(), 3) << "panel screen, rain screen, restore";
-        EXPECT_EQ(screen_text::rows_of(final_screen),
+        EXPECT_EQ(screen_text::rows_of(played.screen),
                   std::vector<std::string>(25, std::string(80, ' ')));
-        EXPECT_EQ(screen_text::attributes_of(final_screen, {{blue_console_attribute, 'r'}}),
+        EXPECT_EQ(screen_text::attributes_of(played.screen, {{blue_console_attribute, 'r'}}),
                   std::vector<std::string>(25, std::string(80, 'r')));
-        EXPECT_EQ(final_attribute, blue_console_attribute);
-        EXPECT_EQ(final_cursor, (console::Position{1, 1}));
+        EXPECT_EQ(played.attribute, blue_console_attribute);
+        EXPECT_EQ(played.cursor, (console::Position{1, 1}));
         EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::normal);
     } else {
         EXPECT_EQ(terminal.clears(), 2);
-        EXPECT_EQ(final_attribute, panel_cells);
+        EXPECT_EQ(played.attribute, panel_cells);
         EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::hidden);
     }
     EXPECT_EQ(terminal.unread_events(), c.left_unread);
@@ -458,61 +422,40 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, ClosingRun,
     testing::Values(
         ClosingRunCase{"CompleteThenLetter",
-                       letter_key('a'),
+                       letter('a'),
                        RainKey::none,
                        {},
-                       Keys{letter_key('q')},
+                       Keys{letter('q')},
                        complete,
                        true,
                        0},
-        ClosingRunCase{"CompleteThenArrow",
-                       letter_key('a'),
-                       RainKey::none,
-                       {},
-                       Keys{up_arrow()},
-                       complete,
-                       false,
-                       0},
-        ClosingRunCase{"HaltedByLetterThenLetter", letter_key('a'), RainKey::during_warm_up,
-                       letter_key('k'), Keys{letter_key('q')}, halted, true, 0},
-        ClosingRunCase{"HaltedByLetterThenArrow", letter_key('a'), RainKey::during_warm_up,
-                       letter_key('k'), Keys{up_arrow()}, halted, false, 0},
-        ClosingRunCase{"HaltedByArrowEndsWithoutASecondRead", letter_key('a'),
-                       RainKey::during_warm_up, up_arrow(), Keys{letter_key('q')}, halted, false,
-                       1},
-        ClosingRunCase{"HaltedByF1EndsWithoutASecondRead", letter_key('a'), RainKey::during_warm_up,
-                       f1_key(), Keys{letter_key('q')}, halted, false, 1},
+        ClosingRunCase{"HaltedByLetterThenLetter", letter('a'), RainKey::during_warm_up,
+                       letter('k'), Keys{letter('q')}, halted, true, 0},
+        // Had the rain taken the arrow, the letter would be read and restore.
+        ClosingRunCase{"HaltedByArrowEndsWithoutASecondRead", letter('a'), RainKey::during_warm_up,
+                       up_arrow(), Keys{letter('q')}, halted, false, 1},
         ClosingRunCase{"F1AtTargetPanelThenLetter",
                        f1_key(),
                        RainKey::none,
                        {},
-                       Keys{letter_key('q')},
+                       Keys{letter('q')},
                        halted,
                        true,
                        0},
-        ClosingRunCase{"F1AtTargetPanelThenArrow",
-                       f1_key(),
-                       RainKey::none,
-                       {},
-                       Keys{up_arrow()},
-                       halted,
-                       false,
-                       0},
-        ClosingRunCase{"LetterWaitingWhenTheLastColumnLocks", letter_key('a'),
-                       RainKey::at_last_lock, letter_key('k'), Keys{letter_key('q')}, complete,
-                       true, 1},
-        ClosingRunCase{"ArrowWaitingWhenTheLastColumnLocks", letter_key('a'), RainKey::at_last_lock,
-                       up_arrow(), Keys{letter_key('q')}, complete, false, 1},
+        ClosingRunCase{"LetterWaitingWhenTheLastColumnLocks", letter('a'), RainKey::at_last_lock,
+                       letter('k'), Keys{letter('q')}, complete, true, 1},
+        ClosingRunCase{"ArrowWaitingWhenTheLastColumnLocks", letter('a'), RainKey::at_last_lock,
+                       up_arrow(), Keys{letter('q')}, complete, false, 1},
         ClosingRunCase{
             "EveryReadFailing", std::nullopt, RainKey::none, {}, Keys{}, complete, true, 0}),
     test_support::case_name<ClosingRunCase>);
 
 TEST_F(WholeRun, KeyboardLostDuringTheRainEndsItAtItsNextTestAndTheRunRestores) {
     constexpr int polls_before_the_loss = 100;
-    terminal.queue_event(letter_key('a'));
-    terminal.queue_event_after_polls(letter_key('q'), typed_when_read);
+    terminal.queue_event(letter('a'));
+    terminal.queue_event_after_polls(letter('q'), typed_when_read);
     terminal.lose_input_after_polls(polls_before_the_loss);
-    EXPECT_EQ(run({"decrypt", "2", "15", "14", "1", "ABCD"}), 0);
+    EXPECT_EQ(run({"2", "15", "14", "1", "ABCD"}), 0);
 
     EXPECT_EQ(terminal.polls(), polls_before_the_loss) << "no test after the loss";
     EXPECT_EQ(panel_row(terminal.before_last_clear(), 13), "│    DECRYPTION HALTED    │");
@@ -523,18 +466,16 @@ TEST_F(WholeRun, KeyboardLostDuringTheRainEndsItAtItsNextTestAndTheRunRestores) 
 
 TEST_F(WholeRun, WithoutAConsoleEveryReadFailsAndTheRunRestoresAtOnce) {
     console::MemoryTerminal no_console({0, 0, 0});
-    no_console.queue_event(letter_key('a'));
-    console::Console console(no_console);
-    app::RunEnvironment environment;
-    environment.clock = fixed_clock;
-    environment.standard_output = output.file();
-    environment.directory_path = directory_path.c_str();
+    const test_support::PlayedRun without =
+        test_support::play_run(no_console, {.arguments = {"2", "15", "14", "1", "ABCD"},
+                                            .directory_path = directory_path,
+                                            .keys = {letter('a')}});
 
-    EXPECT_EQ(app::run_decrypt(console, {"decrypt", "2", "15", "14", "1", "ABCD"}, environment), 0);
-    EXPECT_EQ(console.attribute(), 0x07) << "colour 7 selected last, by the restore";
+    EXPECT_EQ(without.status, 0);
+    EXPECT_EQ(without.attribute, 0x07) << "colour 7 selected last, by the restore";
     EXPECT_EQ(no_console.unread_events(), 1u) << "no read reached the keyboard";
     EXPECT_EQ(no_console.slept_milliseconds(), 2000);
-    EXPECT_EQ(output.text(), "");
+    EXPECT_EQ(without.output, "");
 }
 
 }  // namespace

@@ -3,17 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "app/directory_bytes.h"
 #include "testing/case_name.h"
+#include "testing/directory_bytes.h"
 
 namespace {
 
 using namespace std::string_literals;
-using app_test::directory;
-using app_test::record;
+using test_support::directory;
+using test_support::record;
 
 struct MatchCase {
     const char* name;
@@ -66,108 +67,107 @@ INSTANTIATE_TEST_SUITE_P(
                               false}),
     test_support::case_name<MatchCase>);
 
-// The lookup as a reader sees it, with every info line it hands out noted down.
-class FindTarget : public testing::Test {
-protected:
-    app::TargetLookup find(std::string_view file_bytes, const char* target_code) {
-        file = app_test::open_bytes(temp, file_bytes);
-        app::DirectoryStream stream(file.get());
-        const int count = stream.read_byte();
-        const auto note = [this](int row, const char* text) { shown.emplace_back(row, text); };
-        return app::find_target(stream, count, target_code, note);
-    }
+// --- The lookup as a reader sees it, with every info line it hands out noted down.
 
-    using Shown = std::vector<std::pair<int, std::string>>;
-    test_support::TempDirectory temp;
-    app_test::OpenFile file;
+using Shown = std::vector<std::pair<int, std::string>>;
+
+// Lines as the lookup hands them out, one per panel row from 11 to 14, then
+// again from 11.
+Shown on_rows(const std::vector<std::string>& texts) {
     Shown shown;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        shown.emplace_back(11 + static_cast<int>(i % 4), texts[i]);
+    return shown;
+}
+
+// A whole field: the text and the blanks that fill it.
+std::string field(std::string_view text) {
+    return test_support::padded(text, test_support::Padding::blanks);
+}
+
+struct FindCase {
+    const char* name;
+    std::string file;
+    const char* target_code;
+    Shown shown;
+    const char* matched_code;  // nullptr: no record matched
 };
 
-TEST_F(FindTarget, EveryMatchingRecordShowsItsLinesInFileOrderAndTheLastWins) {
-    const auto lookup = find(directory(3, {record("abcd", {"1a", "1b", "1c", "1d"}),
-                                           record("XXXX", {"2a", "2b", "2c", "2d"}),
-                                           record("ABcD", {"3a", "3b", "3c", "3d"})}),
-                             "ABCD");
-    Shown rows_and_starts;
-    for (const auto& [row, text] : shown)
-        rows_and_starts.emplace_back(row, text.substr(0, 2));
-    const Shown expected{{11, "1a"}, {12, "1b"}, {13, "1c"}, {14, "1d"},
-                         {11, "3a"}, {12, "3b"}, {13, "3c"}, {14, "3d"}};
-    EXPECT_EQ(rows_and_starts, expected);
-    EXPECT_TRUE(lookup.found);
-    EXPECT_STREQ(lookup.matched_code.data(), "ABcD") << "as stored, not as looked up";
+void PrintTo(const FindCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST_F(FindTarget, ReadsAMatchingRecordsLinesOneFieldEach) {
-    const auto lookup =
-        find(directory(1, {record("WXYZ", {"one", "two", "three", "four"})}), "wxyz");
-    const Shown expected{{11, "one" + std::string(32, ' ')},
-                         {12, "two" + std::string(32, ' ')},
-                         {13, "three" + std::string(30, ' ')},
-                         {14, "four" + std::string(31, ' ')}};
-    EXPECT_EQ(shown, expected);
-    EXPECT_TRUE(lookup.found);
-    EXPECT_STREQ(lookup.matched_code.data(), "WXYZ");
+class FindTarget : public testing::TestWithParam<FindCase> {};
+
+TEST_P(FindTarget, HandsOutTheLinesOfEveryMatchAndKeepsTheLastCode) {
+    const FindCase& c = GetParam();
+    test_support::TempDirectory temp;
+    const test_support::OpenFile file = test_support::open_bytes(temp, c.file);
+    app::DirectoryStream stream(file.get());
+    const int count = stream.read_byte();
+    Shown shown;
+    const auto note = [&shown](int row, const char* text) { shown.emplace_back(row, text); };
+    const app::TargetLookup lookup = app::find_target(stream, count, c.target_code, note);
+
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(lookup.found, c.matched_code != nullptr);
+    EXPECT_STREQ(lookup.matched_code.data(), c.matched_code == nullptr ? "" : c.matched_code)
+        << "as stored, not as looked up";
 }
 
-TEST_F(FindTarget, ExtraPassesAfterAMatchRepeatTheLastLineRead) {
-    const auto lookup = find(directory(3, {record("ABCD", {"a", "b", "c", "last"})}), "ABCD");
-    ASSERT_EQ(shown.size(), 12u);
-    for (std::size_t i = 4; i < shown.size(); ++i) {
-        EXPECT_EQ(shown[i].first, 11 + static_cast<int>(i % 4));
-        EXPECT_EQ(shown[i].second, "last" + std::string(31, ' '));
-    }
-    EXPECT_STREQ(lookup.matched_code.data(), "ABCD");
-}
-
-TEST_F(FindTarget, ExtraPassesAfterAMissChangeNothing) {
-    const auto lookup = find(directory(200, {record("ABCD", {"a", "b", "c", "d"}),
-                                             record("QQQQ", {"e", "f", "g", "h"})}),
-                             "ABCD");
-    EXPECT_EQ(shown.size(), 4u) << "only the first record matched";
-    EXPECT_TRUE(lookup.found);
-}
-
-TEST_F(FindTarget, CountSmallerThanTheRecordsLeavesTheRestUnread) {
-    const auto lookup = find(
-        directory(1, {record("QQQQ", {"a", "b", "c", "d"}), record("ABCD", {"e", "f", "g", "h"})}),
-        "ABCD");
-    EXPECT_TRUE(shown.empty());
-    EXPECT_FALSE(lookup.found);
-}
-
-TEST_F(FindTarget, FileEndingInsideALineShowsWhatWasReadThenRepeatsIt) {
-    const std::string whole = directory(1, {record("ABCD", {"first", "second line", "", ""})});
-    const std::string cut = whole.substr(0, 1 + 4 + 35 + 6);  // six bytes into line 2
-    find(cut, "ABCD");
-    const Shown expected{
-        {11, "first" + std::string(30, ' ')}, {12, "second"}, {13, "second"}, {14, "second"}};
-    EXPECT_EQ(shown, expected);
-}
-
-TEST_F(FindTarget, LineFeedInACodeMakesItShortAndTheNextRecordIsStillFound) {
-    const auto lookup = find(
-        directory(2, {record("AB\nD", {"a", "b", "c", "d"}), record("ABCD", {"e", "f", "g", "h"})}),
-        "ABCD");
-    ASSERT_EQ(shown.size(), 4u);
-    EXPECT_EQ(shown[0].second, "e" + std::string(34, ' '));
-    EXPECT_TRUE(lookup.found);
-}
-
-TEST_F(FindTarget, LineFeedInAnInfoLineEndsItAndTheNextReadStartsBehindIt) {
-    find(directory(1, {record("ABCD", {"top\nnext", "2", "3", "4"})}), "ABCD");
-    ASSERT_EQ(shown.size(), 4u);
-    // Every later read is shifted by the four bytes the first one left unread.
-    EXPECT_EQ(shown[0].second, "top\n");
-    EXPECT_EQ(shown[1].second, "next" + std::string(27, ' ') + "2   ");
-    EXPECT_EQ(shown[2].second, std::string(31, ' ') + "3   ");
-}
-
-TEST_F(FindTarget, NoPositiveCountReadsNothing) {
-    // The stream of an empty file gives the count -1.
-    EXPECT_FALSE(find("", "ABCD").found);
-    EXPECT_FALSE(find(directory(0, {record("ABCD", {"a", "b", "c", "d"})}), "ABCD").found);
-    EXPECT_TRUE(shown.empty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindTarget,
+    testing::Values(
+        FindCase{"EveryMatchingRecordShowsItsLinesInFileOrderAndTheLastWins",
+                 directory(3, {record("abcd", {"1a", "1b", "1c", "1d"}),
+                               record("XXXX", {"2a", "2b", "2c", "2d"}),
+                               record("ABcD", {"3a", "3b", "3c", "3d"})}),
+                 "ABCD",
+                 on_rows({field("1a"), field("1b"), field("1c"), field("1d"), field("3a"),
+                          field("3b"), field("3c"), field("3d")}),
+                 "ABcD"},
+        FindCase{"ReadsAMatchingRecordsLinesOneFieldEach",
+                 directory(1, {record("WXYZ", {"one", "two", "three", "four"})}), "wxyz",
+                 on_rows({field("one"), field("two"), field("three"), field("four")}), "WXYZ"},
+        // Each later pass seeks past the end: the code and the line read last stay.
+        FindCase{"ExtraPassesAfterAMatchRepeatTheLastLineRead",
+                 directory(3, {record("ABCD", {"a", "b", "c", "last"})}), "ABCD",
+                 on_rows({field("a"), field("b"), field("c"), field("last"), field("last"),
+                          field("last"), field("last"), field("last"), field("last"), field("last"),
+                          field("last"), field("last")}),
+                 "ABCD"},
+        FindCase{"ExtraPassesAfterAMissChangeNothing",
+                 directory(200, {record("ABCD", {"a", "b", "c", "d"}),
+                                 record("QQQQ", {"e", "f", "g", "h"})}),
+                 "ABCD", on_rows({field("a"), field("b"), field("c"), field("d")}), "ABCD"},
+        FindCase{"CountSmallerThanTheRecordsLeavesTheRestUnread",
+                 directory(1, {record("QQQQ", {"a", "b", "c", "d"}),
+                               record("ABCD", {"e", "f", "g", "h"})}),
+                 "ABCD",
+                 {},
+                 nullptr},
+        // Six bytes into line 2.
+        FindCase{"FileEndingInsideALineShowsWhatWasReadThenRepeatsIt",
+                 directory(1, {record("ABCD", {"first", "second line", "", ""})})
+                     .substr(0, 1 + 4 + 35 + 6),
+                 "ABCD", on_rows({field("first"), "second", "second", "second"}), "ABCD"},
+        FindCase{"LineFeedInACodeMakesItShortAndTheNextRecordIsStillFound",
+                 directory(2, {record("AB\nD", {"a", "b", "c", "d"}),
+                               record("ABCD", {"e", "f", "g", "h"})}),
+                 "ABCD", on_rows({field("e"), field("f"), field("g"), field("h")}), "ABCD"},
+        // Every later read is shifted by the four bytes the first one left unread.
+        FindCase{"LineFeedInAnInfoLineEndsItAndTheNextReadStartsBehindIt",
+                 directory(1, {record("ABCD", {"top\nnext", "2", "3", "4"})}), "ABCD",
+                 on_rows({"top\n", "next" + std::string(27, ' ') + "2   ",
+                          std::string(31, ' ') + "3   ", std::string(31, ' ') + "4   "}),
+                 "ABCD"},
+        // The stream of an empty file gives the count -1.
+        FindCase{"EmptyFileReadsNothing", "", "ABCD", {}, nullptr},
+        FindCase{"CountZeroReadsNothing",
+                 directory(0, {record("ABCD", {"a", "b", "c", "d"})}),
+                 "ABCD",
+                 {},
+                 nullptr}),
+    test_support::case_name<FindCase>);
 
 }  // namespace

@@ -2,30 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/directory_bytes.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/memory_terminal.h"
 #include "testing/case_name.h"
+#include "testing/directory_bytes.h"
 
 namespace {
 
 using namespace std::string_literals;
-using app_test::directory;
-using app_test::Padding;
-using app_test::record;
+using test_support::directory;
+using test_support::Padding;
+using test_support::record;
 using Rows = std::vector<std::string>;
 
-constexpr int left_column = 24;
-constexpr int right_column = 60;
-constexpr int top_row = 10;
-constexpr int bottom_row = 15;
+using Box = app::TargetPanelBox;
 constexpr int panel_colour = 14;
 constexpr std::uint8_t panel_attribute = 0x0E;
 
@@ -69,18 +67,18 @@ protected:
     }
 
     app::TargetLookup show(std::string_view file_bytes, const char* target_code) {
-        const auto file = app_test::open_bytes(temp, file_bytes);
+        const auto file = test_support::open_bytes(temp, file_bytes);
         app::DirectoryStream stream(file.get());
         const int count = stream.read_byte();
         return app::show_target_panel(console, stream, count, target_code);
     }
 
-    // Columns 24 to 60 of rows 10 to 15, as code page 437 bytes.
+    // The panel's box, as code page 437 bytes.
     Rows panel_rows() const {
         Rows rows;
-        for (int row = top_row; row <= bottom_row; ++row) {
+        for (int row = Box::top_row; row <= Box::bottom_row; ++row) {
             std::string text;
-            for (int column = left_column; column <= right_column; ++column)
+            for (int column = Box::left_column; column <= Box::right_column; ++column)
                 text += static_cast<char>(console.screen().cell({column, row}).glyph);
             rows.push_back(text);
         }
@@ -89,9 +87,9 @@ protected:
 
     Rows colour_rows() const {
         Rows rows;
-        for (int row = top_row; row <= bottom_row; ++row) {
+        for (int row = Box::top_row; row <= Box::bottom_row; ++row) {
             std::string marks;
-            for (int column = left_column; column <= right_column; ++column) {
+            for (int column = Box::left_column; column <= Box::right_column; ++column) {
                 const std::uint8_t attribute = console.screen().cell({column, row}).attribute;
                 marks += attribute == panel_attribute               ? 'P'
                          : attribute == console::start_up_attribute ? '.'
@@ -107,8 +105,8 @@ protected:
         int changed = 0;
         for (int row = 1; row <= 25; ++row)
             for (int column = 1; column <= 80; ++column) {
-                const bool inside = row >= top_row && row <= bottom_row && column >= left_column &&
-                                    column <= right_column;
+                const bool inside = row >= Box::top_row && row <= Box::bottom_row &&
+                                    column >= Box::left_column && column <= Box::right_column;
                 if (!inside && console.screen().cell({column, row}) !=
                                    console::Cell{' ', console::start_up_attribute})
                     ++changed;
@@ -121,166 +119,166 @@ protected:
     console::Console console{terminal};
 };
 
-TEST_F(TargetPanel, FullLengthLinesMakeAClosedBox) {
-    const auto lookup = show(
-        directory(1,
-                  {record("SRV1", {"HOST: ORBITAL RELAY STATION 7", "LOCATION: GEOSTATIONARY ORBIT",
-                                   "OPERATOR: UNKNOWN", "SECURITY: LEVEL 5 ENCRYPTION"})}),
-        "srv1");
-    EXPECT_EQ(panel_rows(), golden({top, U"│HOST: ORBITAL RELAY STATION 7      │",
-                                    U"│LOCATION: GEOSTATIONARY ORBIT      │",
-                                    U"│OPERATOR: UNKNOWN                  │",
-                                    U"│SECURITY: LEVEL 5 ENCRYPTION       │", bottom}));
-    EXPECT_EQ(colour_rows(), Rows(6, all_panel));
-    EXPECT_EQ(cells_changed_outside(), 0);
-    EXPECT_EQ(console.cursor(), (console::Position{61, 15}));
-    EXPECT_TRUE(lookup.found);
-    EXPECT_STREQ(lookup.matched_code.data(), "SRV1");
+// --- A target found ---
+
+using InfoRows = std::array<std::u32string_view, 4>;
+
+struct FoundCase {
+    const char* name;
+    std::string file;
+    const char* target_code;
+    const char* matched_code;  // as the file spells it
+    InfoRows info_rows;        // rows 11 to 14 between the borders
+    // Where each cell of rows 11 to 14 took its colour from.
+    std::array<std::string, 4> info_colours{all_panel, all_panel, all_panel, all_panel};
+    int beeps = 0;
+};
+
+void PrintTo(const FoundCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST_F(TargetPanel, UnknownTargetShowsTheCodeAsTyped) {
-    const auto lookup = show(directory(1, {record("XQ7Y", {"a", "b", "c", "d"})}), "xq7z");
-    EXPECT_EQ(panel_rows(), golden({top, U"│              x q 7 z              │", blank_row,
-                                    unknown_system, unknown_location, bottom}));
-    EXPECT_EQ(console.screen().cell({39, 11}).glyph, 'x');
-    EXPECT_EQ(console.screen().cell({41, 11}).glyph, 'q');
-    EXPECT_EQ(console.screen().cell({43, 11}).glyph, '7');
-    EXPECT_EQ(console.screen().cell({45, 11}).glyph, 'z');
-    EXPECT_EQ(colour_rows(), Rows(6, all_panel));
-    EXPECT_EQ(cells_changed_outside(), 0);
-    EXPECT_FALSE(lookup.found);
-}
+class FoundTarget : public TargetPanel, public testing::WithParamInterface<FoundCase> {};
 
-TEST_F(TargetPanel, LaterShorterMatchDrawsOverTheEarlierOne) {
-    const std::string longer(35, '=');
-    const auto lookup =
-        show(directory(2, {record("ABCD", {longer, longer, longer, longer}),
-                           record("abcd", {"short one", "two", "", "fourth line"}, Padding::nuls)}),
-             "AbCd");
-    EXPECT_EQ(panel_rows(), golden({top, U"│short one│=========================│",
-                                    U"│two│===============================│",
-                                    U"││==================================│",
-                                    U"│fourth line│=======================│", bottom}));
-    EXPECT_EQ(colour_rows(), Rows(6, all_panel));
-    EXPECT_TRUE(lookup.found);
-    EXPECT_STREQ(lookup.matched_code.data(), "abcd");
-}
-
-TEST_F(TargetPanel, OnlyTheMatchingRecordOfThreeIsShownInItsStoredCase) {
-    const auto lookup = show(directory(3, {record("ABCE", {"one", "one", "one", "one"}),
-                                           record("abcd", {"two 1", "two 2", "two 3", "two 4"}),
-                                           record("ABCF", {"six", "six", "six", "six"})}),
-                             "ABCD");
-    EXPECT_EQ(panel_rows(), golden({top, U"│two 1                              │",
-                                    U"│two 2                              │",
-                                    U"│two 3                              │",
-                                    U"│two 4                              │", bottom}));
-    EXPECT_STREQ(lookup.matched_code.data(), "abcd");
-}
-
-TEST_F(TargetPanel, CountBeyondTheRecordsRepeatsTheLastLineOnEveryRow) {
-    const auto lookup =
-        show(directory(2, {record("ABCD", {"first", "second", "third", "fourth"})}), "ABCD");
-    EXPECT_EQ(panel_rows(), golden({top, U"│fourth                             │",
-                                    U"│fourth                             │",
-                                    U"│fourth                             │",
-                                    U"│fourth                             │", bottom}));
-    EXPECT_TRUE(lookup.found);
-    EXPECT_STREQ(lookup.matched_code.data(), "ABCD");
-}
-
-TEST_F(TargetPanel, RecordEndingAfterItsCodeShowsBareBorders) {
-    const auto lookup = show(
-        "\x01"
-        "ABCD",
-        "ABCD");
-    EXPECT_EQ(panel_rows(), golden({top, U"││                                   ",
-                                    U"││                                   ",
-                                    U"││                                   ",
-                                    U"││                                   ", bottom}));
-    const std::string bare = "PP" + std::string(35, '.');
-    EXPECT_EQ(colour_rows(), colours({all_panel, bare, bare, bare, bare, all_panel}));
-    EXPECT_TRUE(lookup.found);
-}
-
-TEST_F(TargetPanel, LineFeedOnTheLastRowSendsTheBorderUnderTheBottomBorder) {
-    const std::string line_with_feed = std::string(34, 'L') + "\n";
-    show(directory(1, {record("ABCD", {"1", "2", "3", line_with_feed})}), "ABCD");
-    EXPECT_EQ(panel_rows(), golden({top, U"│1                                  │",
-                                    U"│2                                  │",
-                                    U"│3                                  │",
-                                    U"│LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL  ", bottom}));
-    const std::string open_end = std::string(35, 'P') + "..";
+TEST_P(FoundTarget, DrawsItsLinesInsideTheBoxAndEndsAfterTheBottomBorder) {
+    const FoundCase& c = GetParam();
+    const auto lookup = show(c.file, c.target_code);
+    const InfoRows& info = c.info_rows;
+    EXPECT_EQ(panel_rows(), golden({top, info[0], info[1], info[2], info[3], bottom}));
+    const std::array<std::string, 4>& marks = c.info_colours;
     EXPECT_EQ(colour_rows(),
-              colours({all_panel, all_panel, all_panel, all_panel, open_end, all_panel}));
+              colours({all_panel, marks[0], marks[1], marks[2], marks[3], all_panel}));
     EXPECT_EQ(cells_changed_outside(), 0);
-}
-
-TEST_F(TargetPanel, ControlBytesInInfoLinesActAsTheConsoleDefinesThem) {
-    show(directory(1, {record("ABCD", {"BELL\x07RINGS",
-                                       "AB\x08"
-                                       "C",
-                                       "TEXT\0MORE"s, "END"})}),
-         "ABCD");
-    EXPECT_EQ(panel_rows(), golden({top, U"│BELLRINGS                         │ ",
-                                    U"│AC                               │  ",
-                                    U"│TEXT│                               ",
-                                    U"│END                                │", bottom}));
-    EXPECT_EQ(colour_rows(),
-              colours({all_panel, std::string(36, 'P') + ".", std::string(35, 'P') + "..",
-                       "PPPPPP" + std::string(31, '.'), all_panel, all_panel}));
-    EXPECT_EQ(terminal.beeps(), 1);
-}
-
-TEST_F(TargetPanel, LastRecordWithoutItsFinalByteIsReadInFull) {
-    const std::string full(35, 'Z');
-    const std::string last = record("ABCD", {"one", "two", "three", full});
-    show(directory(2, {record("QQQQ", {"a", "b", "c", "d"}), last.substr(0, 144)}), "ABCD");
-    EXPECT_EQ(panel_rows(), golden({top, U"│one                                │",
-                                    U"│two                                │",
-                                    U"│three                              │",
-                                    U"│ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ│", bottom}));
-}
-
-TEST_F(TargetPanel, CarriageReturnInARecordShiftsTheFieldsAfterIt) {
-    const std::string first = std::string(34, '1') + "\r";
-    show(directory(
-             1, {record("ABCD",
-                        {first, std::string(35, '2'), std::string(35, '3'), std::string(35, '4')},
-                        Padding::blanks, 'x')}),
-         "ABCD");
-    EXPECT_EQ(panel_rows(), golden({top, U"│11111111111111111111111111111111112│",
-                                    U"│22222222222222222222222222222222223│",
-                                    U"│33333333333333333333333333333333334│",
-                                    U"│4444444444444444444444444444444444x│", bottom}));
-}
-
-TEST_F(TargetPanel, EndOfTextByteEndsItsRecordUntilTheNextSeek) {
-    // The first record's code is cut by the byte; the seek to the second record
-    // reads on, and the byte in its second line leaves the rest of it unread.
-    const auto lookup =
-        show(directory(2, {record("WX\x1AZ", {"a", "b", "c", "d"}),
-                           record("ABCD", {"first", "cut here\x1A rest", "third", "fourth"})}),
-             "ABCD");
-    EXPECT_EQ(panel_rows(), golden({top, U"│first                              │",
-                                    U"│cut here│                           ",
-                                    U"│cut here│                           ",
-                                    U"│cut here│                           ", bottom}));
+    EXPECT_EQ(console.cursor(), (console::Position{Box::right_column + 1, Box::bottom_row}));
     EXPECT_TRUE(lookup.found);
+    EXPECT_STREQ(lookup.matched_code.data(), c.matched_code);
+    EXPECT_EQ(terminal.beeps(), c.beeps);
 }
 
-TEST_F(TargetPanel, CarriageReturnCountByteIsDroppedAndTheNextByteCounts) {
-    // Read as a count of 13 the second record would match again and again, and
-    // every row would end up showing its fourth line.
-    const std::string file = "\r" + record("\x02QRS", {"q1", "q2", "q3", "q4"}) +
-                             record("ABCD", {"one", "two", "three", "four"});
-    const auto lookup = show(file, "ABCD");
-    EXPECT_EQ(panel_rows(), golden({top, U"│one                                │",
-                                    U"│two                                │",
-                                    U"│three                              │",
-                                    U"│four                               │", bottom}));
-    EXPECT_TRUE(lookup.found);
-}
+const std::string longer(35, '=');
+const std::string bare = "PP" + std::string(35, '.');
+const std::string cut_short = std::string(10, 'P') + std::string(27, '.');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FoundTarget,
+    testing::Values(
+        FoundCase{
+            "FullLengthLinesMakeAClosedBox",
+            directory(1, {record("SRV1",
+                                 {"HOST: ORBITAL RELAY STATION 7", "LOCATION: GEOSTATIONARY ORBIT",
+                                  "OPERATOR: UNKNOWN", "SECURITY: LEVEL 5 ENCRYPTION"})}),
+            "srv1",
+            "SRV1",
+            {
+                U"│HOST: ORBITAL RELAY STATION 7      │",
+                U"│LOCATION: GEOSTATIONARY ORBIT      │",
+                U"│OPERATOR: UNKNOWN                  │",
+                U"│SECURITY: LEVEL 5 ENCRYPTION       │",
+            }},
+        FoundCase{
+            "LaterShorterMatchDrawsOverTheEarlierOne",
+            directory(2, {record("ABCD", {longer, longer, longer, longer}),
+                          record("abcd", {"short one", "two", "", "fourth line"}, Padding::nuls)}),
+            "AbCd",
+            "abcd",
+            {
+                U"│short one│=========================│",
+                U"│two│===============================│",
+                U"││==================================│",
+                U"│fourth line│=======================│",
+            }},
+        FoundCase{"OnlyTheMatchingRecordOfThreeIsShownInItsStoredCase",
+                  directory(3, {record("ABCE", {"one", "one", "one", "one"}),
+                                record("abcd", {"two 1", "two 2", "two 3", "two 4"}),
+                                record("ABCF", {"six", "six", "six", "six"})}),
+                  "ABCD",
+                  "abcd",
+                  {
+                      U"│two 1                              │",
+                      U"│two 2                              │",
+                      U"│two 3                              │",
+                      U"│two 4                              │",
+                  }},
+        FoundCase{"CountBeyondTheRecordsRepeatsTheLastLineOnEveryRow",
+                  directory(2, {record("ABCD", {"first", "second", "third", "fourth"})}),
+                  "ABCD",
+                  "ABCD",
+                  {
+                      U"│fourth                             │",
+                      U"│fourth                             │",
+                      U"│fourth                             │",
+                      U"│fourth                             │",
+                  }},
+        FoundCase{"RecordEndingAfterItsCodeShowsBareBorders",
+                  "\x01"
+                  "ABCD",
+                  "ABCD",
+                  "ABCD",
+                  {
+                      U"││                                   ",
+                      U"││                                   ",
+                      U"││                                   ",
+                      U"││                                   ",
+                  },
+                  {bare, bare, bare, bare}},
+        FoundCase{"LineFeedOnTheLastRowSendsTheBorderUnderTheBottomBorder",
+                  directory(1, {record("ABCD", {"1", "2", "3", std::string(34, 'L') + "\n"})}),
+                  "ABCD",
+                  "ABCD",
+                  {
+                      U"│1                                  │",
+                      U"│2                                  │",
+                      U"│3                                  │",
+                      U"│LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL  ",
+                  },
+                  {all_panel, all_panel, all_panel, std::string(35, 'P') + ".."}},
+        FoundCase{"ControlBytesInInfoLinesActAsTheConsoleDefinesThem",
+                  directory(1, {record("ABCD", {"BELL\x07RINGS",
+                                                "AB\x08"
+                                                "C",
+                                                "TEXT\0MORE"s, "END"})}),
+                  "ABCD",
+                  "ABCD",
+                  {
+                      U"│BELLRINGS                         │ ",
+                      U"│AC                               │  ",
+                      U"│TEXT│                               ",
+                      U"│END                                │",
+                  },
+                  {std::string(36, 'P') + ".", std::string(35, 'P') + "..",
+                   "PPPPPP" + std::string(31, '.'), all_panel},
+                  1},
+        FoundCase{"LastRecordWithoutItsFinalByteIsReadInFull",
+                  directory(2, {record("QQQQ", {"a", "b", "c", "d"}),
+                                record("ABCD", {"one", "two", "three", std::string(35, 'Z')})
+                                    .substr(0, app::TargetRecord::size - 1)}),
+                  "ABCD",
+                  "ABCD",
+                  {
+                      U"│one                                │",
+                      U"│two                                │",
+                      U"│three                              │",
+                      U"│ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ│",
+                  }},
+        // The file's text-mode bytes as the lookup meets them (their rule is the
+        // directory stream's): the first record's code is cut by the end-of-text
+        // byte; the seek to the second record reads on, and the byte in its
+        // second line leaves the rest of it unread.
+        FoundCase{"EndOfTextByteEndsItsRecordUntilTheNextSeek",
+                  directory(2, {record("WX\x1AZ", {"a", "b", "c", "d"}),
+                                record("ABCD", {"first", "cut here\x1A rest", "third", "fourth"})}),
+                  "ABCD",
+                  "ABCD",
+                  {
+                      U"│first                              │",
+                      U"│cut here│                           ",
+                      U"│cut here│                           ",
+                      U"│cut here│                           ",
+                  },
+                  {all_panel, cut_short, cut_short, cut_short}}),
+    test_support::case_name<FoundCase>);
+
+// --- A target not found ---
 
 struct UnknownCase {
     const char* name;
@@ -295,12 +293,14 @@ void PrintTo(const UnknownCase& c, std::ostream* os) {
 
 class UnknownTarget : public TargetPanel, public testing::WithParamInterface<UnknownCase> {};
 
-TEST_P(UnknownTarget, ShowsTheUnknownRows) {
+TEST_P(UnknownTarget, ShowsTheCodeAsTypedAndTheUnknownRows) {
     const auto lookup = show(GetParam().file, GetParam().target_code);
     EXPECT_EQ(panel_rows(), golden({top, GetParam().code_row, blank_row, unknown_system,
                                     unknown_location, bottom}));
-    EXPECT_FALSE(lookup.found);
+    EXPECT_EQ(colour_rows(), Rows(6, all_panel));
     EXPECT_EQ(cells_changed_outside(), 0);
+    EXPECT_EQ(console.cursor(), (console::Position{Box::right_column + 1, Box::bottom_row}));
+    EXPECT_FALSE(lookup.found);
 }
 
 const std::string abcd_record = record("ABCD", {"a", "b", "c", "d"});
@@ -310,14 +310,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UnknownCase{"empty_file", "", "ABCD", U"│              A B C D              │"},
                     UnknownCase{"count_byte_zero", directory(0, {abcd_record}), "ABCD",
                                 U"│              A B C D              │"},
-                    UnknownCase{"count_byte_end_of_text", directory(0x1A, {abcd_record}), "ABCD",
-                                U"│              A B C D              │"},
                     UnknownCase{"count_smaller_than_records",
                                 directory(1, {record("QQQQ", {"", "", "", ""}), abcd_record}),
                                 "ABCD", U"│              A B C D              │"},
                     UnknownCase{"code_holding_a_nul",
                                 directory(1, {record("ABC\0"s, {"D", "", "", ""})}), "ABCD",
                                 U"│              A B C D              │"},
+                    UnknownCase{"code_as_typed_in_lower_case",
+                                directory(1, {record("XQ7Y", {"a", "b", "c", "d"})}), "xq7z",
+                                U"│              x q 7 z              │"},
                     UnknownCase{"accented_letter_does_not_fold",
                                 directory(1, {record("\x90TE1", {"", "", "", ""})}), "\x82te1",
                                 U"│              é t e 1              │"}),

@@ -2,12 +2,12 @@
 
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "console_test_support.h"
+#include "testing/keys.h"
 
 namespace {
 
-using console_test::press;
-using console_test::release;
+using test_support::press;
+using test_support::release;
 
 TEST(ConsoleKeys, PendingCodeCountsAsAWaitingKeyWithoutAnyInput) {
     console::MemoryTerminal terminal;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/key_event.h"
 
 namespace console_test {
 
@@ -13,15 +12,6 @@ inline std::string row_text(const console::Console& console, int row) {
     for (const console::Cell& cell : console.screen().row(row))
         text += static_cast<char>(cell.glyph);
     return text;
-}
-
-inline console::KeyEvent press(std::uint16_t virtual_key, std::uint8_t character = 0,
-                               std::uint32_t modifiers = 0) {
-    return console::KeyEvent{true, virtual_key, modifiers, character};
-}
-
-inline console::KeyEvent release(std::uint16_t virtual_key, std::uint8_t character = 0) {
-    return console::KeyEvent{false, virtual_key, 0, character};
 }
 
 }  // namespace console_test

@@ -7,14 +7,14 @@
 #include "console/key_event.h"
 #include "console/key_table.h"
 #include "console/memory_terminal.h"
-#include "console_test_support.h"
 #include "testing/case_name.h"
+#include "testing/keys.h"
 
 namespace {
 
 using console::KeyEvent;
-using console_test::press;
-using console_test::release;
+using test_support::press;
+using test_support::release;
 
 constexpr std::uint32_t shift = console::shift_pressed;
 constexpr std::uint32_t ctrl = console::left_ctrl_pressed;

@@ -9,8 +9,8 @@
 
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "console_test_support.h"
 #include "testing/case_name.h"
+#include "testing/keys.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Consoles, PacingNeverAhead,
 TEST(Pacing, AWaitingKeyIsAnsweredWithoutWaitingUntilTheNextKeyRead) {
     console::MemoryTerminal terminal;
     console::Console console(terminal, Pace{Pace::slowest, false});
-    terminal.queue_event_after_polls(console_test::press('K', 'k'), 50);
+    terminal.queue_event_after_polls(test_support::letter('k'), 50);
     int polls = 0;
     while (!console.key_waiting()) {
         console.move_to(2 + polls % 78, 4);
@@ -154,7 +154,7 @@ TEST(Pacing, AKeyAlreadyInIsNotWaitedOver) {
     console::MemoryTerminal terminal;
     console::Console console(terminal, Pace{Pace::slowest, false});
     ASSERT_EQ(console.key_waiting(), 0);
-    terminal.queue_event(console_test::press('K', 'k'));
+    terminal.queue_event(test_support::letter('k'));
     for (int column = 2; column <= 79; ++column)
         console.move_to(column, 4);
     EXPECT_TRUE(terminal.waits_ns().empty());

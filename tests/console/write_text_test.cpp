@@ -159,6 +159,8 @@ struct QuickFormCase {
     const char* name;
     Position start;
     std::string bytes;  // written with "%c" when one byte, and with "%s"
+    // Writes the same bytes as a format of their own, where they make one.
+    int (*as_own_format)(console::Console&) = nullptr;
 };
 
 void PrintTo(const QuickFormCase& c, std::ostream* out) {
@@ -194,45 +196,42 @@ TEST_P(QuickFormatForms, MatchFormattedOutput) {
     prepare_for_quick_form(formatted, c.start);
     const int formatted_length = formatted.write_text("%s%s", c.bytes.c_str(), "");
 
-    for (const bool as_character : {true, false}) {
-        if (as_character && c.bytes.size() != 1) continue;
-        SCOPED_TRACE(as_character ? "%c" : "%s");
+    enum class Form { character, string, own_format };
+    for (const Form form : {Form::character, Form::string, Form::own_format}) {
+        if (form == Form::character && c.bytes.size() != 1) continue;
+        if (form == Form::own_format && c.as_own_format == nullptr) continue;
+        SCOPED_TRACE(form == Form::character ? "%c" : form == Form::string ? "%s" : "own format");
         console::MemoryTerminal quick_terminal;
         console::Console quick(quick_terminal);
         prepare_for_quick_form(quick, c.start);
-        const int length = as_character ? quick.write_text("%c", c.bytes[0])
-                                        : quick.write_text("%s", c.bytes.c_str());
+        const int length = form == Form::character ? quick.write_text("%c", c.bytes[0])
+                           : form == Form::string  ? quick.write_text("%s", c.bytes.c_str())
+                                                   : c.as_own_format(quick);
         EXPECT_EQ(length, formatted_length);
         expect_same_console(quick, quick_terminal, formatted, formatted_terminal);
     }
 }
 
+// A panel row that runs over the screen's edge, rings and ends its line.
+#define PANEL_ROW_TEXT "\xB3  TARGET \xB3\a\r\n"
+
+int panel_row_as_own_format(console::Console& console) {
+    return console.write_text(PANEL_ROW_TEXT);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuickFormatForms,
-    testing::Values(QuickFormCase{"DigitMidRow", {40, 12}, "1"},
-                    QuickFormCase{"BlockGlyph", {2, 25}, "\xDB"},
-                    QuickFormCase{"LastColumnWraps", {80, 10}, "0"},
-                    QuickFormCase{"BottomRightScrolls", {80, 25}, "1"},
-                    QuickFormCase{"CarriageReturn", {40, 12}, "\r"},
-                    QuickFormCase{"LineFeedOnLastRow", {40, 25}, "\n"},
-                    QuickFormCase{"Backspace", {40, 12}, "\b"},
-                    QuickFormCase{"Bell", {40, 12}, "\a"},
-                    QuickFormCase{"PercentSignAsData", {40, 12}, "100%"},
-                    QuickFormCase{"EmptyText", {40, 12}, ""},
-                    QuickFormCase{"PanelRowAcrossTheEdge", {70, 25}, "\xB3  TARGET \xB3\r\n"}),
+    testing::Values(
+        QuickFormCase{"DigitMidRow", {40, 12}, "1"}, QuickFormCase{"BlockGlyph", {2, 25}, "\xDB"},
+        QuickFormCase{"LastColumnWraps", {80, 10}, "0"},
+        QuickFormCase{"BottomRightScrolls", {80, 25}, "1"},
+        QuickFormCase{"CarriageReturn", {40, 12}, "\r"},
+        QuickFormCase{"LineFeedOnLastRow", {40, 25}, "\n"},
+        QuickFormCase{"Backspace", {40, 12}, "\b"}, QuickFormCase{"Bell", {40, 12}, "\a"},
+        QuickFormCase{"PercentSignAsData", {40, 12}, "100%"},
+        QuickFormCase{"EmptyText", {40, 12}, ""},
+        QuickFormCase{"PanelRowAcrossTheEdge", {70, 25}, PANEL_ROW_TEXT, panel_row_as_own_format}),
     test_support::case_name<QuickFormCase>);
-
-TEST(WriteText, FormatWithoutConversionMatchesFormattedOutput) {
-    console::MemoryTerminal formatted_terminal;
-    console::Console formatted(formatted_terminal);
-    prepare_for_quick_form(formatted, {70, 25});
-    const int formatted_length = formatted.write_text("%s%s", "\xB3  TARGET \xB3\a\r\n", "");
-    console::MemoryTerminal quick_terminal;
-    console::Console quick(quick_terminal);
-    prepare_for_quick_form(quick, {70, 25});
-    EXPECT_EQ(quick.write_text("\xB3  TARGET \xB3\a\r\n"), formatted_length);
-    expect_same_console(quick, quick_terminal, formatted, formatted_terminal);
-}
 
 TEST(WriteText, OneCharacterIsOneRunOfOneCell) {
     RunRecordingTerminal terminal;

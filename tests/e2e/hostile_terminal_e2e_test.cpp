@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "app/run_sequence.h"
-#include "console/console.h"
+#include "console/cell.h"
 #include "console/memory_terminal.h"
+#include "console/screen_model.h"
 #include "testing/case_name.h"
+#include "testing/directory_bytes.h"
+#include "testing/in_process_run.h"
+#include "testing/keys.h"
 #include "testing/pty_harness.h"
 #include "testing/shown_screen.h"
 #include "testing/temp_directory.h"
@@ -26,9 +29,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Arguments = std::vector<std::string>;
 using e2e::ChildOptions;
 using e2e::PtySession;
+using test_support::Arguments;
 
 const Arguments endless_rain{"10", "11", "14", "100000", "ABCD"};
 // Every digit after the warm-up locks its column: the rain completes.
@@ -40,7 +43,7 @@ constexpr auto whole_run_deadline = 90s;
 
 class HostileTerminal : public testing::Test {
 protected:
-    HostileTerminal() { directory_.write_file("hosts.dat", std::string(1, '\0')); }
+    HostileTerminal() { directory_.write_file("hosts.dat", test_support::directory(0, {})); }
 
     ChildOptions options(const Arguments& arguments) const {
         ChildOptions child;
@@ -134,22 +137,15 @@ protected:
         const auto clamped = [](int size, int least) {
             return static_cast<std::uint8_t>(std::clamp(size, least, 255));
         };
-        console::MemoryTerminal terminal({clamped(GetParam().columns, 80),
-                                          clamped(GetParam().rows, 25),
+        console::MemoryTerminal terminal({clamped(GetParam().columns, console::least_screen_width),
+                                          clamped(GetParam().rows, console::least_screen_height),
                                           console::start_up_attribute});
-        terminal.queue_event({true, 0x0D, 0, '\r'});
-        terminal.queue_event_after_polls({true, 0x26, 0, 0}, 1'000'000'000);
-        console::Console console(terminal);
-        test_support::CapturedStream output;
-        app::RunEnvironment environment;
-        environment.clock = [] { return std::int32_t{1577836800}; };  // as the pinned clock reads
-        environment.standard_output = output.file();
-        const std::string path = directory_path();
-        environment.directory_path = path.c_str();
-        Arguments arguments{"decrypt"};
-        arguments.insert(arguments.end(), completing_rain.begin(), completing_rain.end());
-        app::run_decrypt(console, arguments, environment);
-        return console.screen();
+        return test_support::play_run(terminal,
+                                      {.arguments = completing_rain,
+                                       .directory_path = directory_path(),
+                                       .keys = {test_support::enter_key()},
+                                       .keys_typed_when_read = {test_support::up_arrow()}})
+            .screen;
     }
 };
 

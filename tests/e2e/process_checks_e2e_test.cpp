@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/directory_bytes.h"
 #include "testing/pty_harness.h"
 #include "testing/temp_directory.h"
 
@@ -40,7 +41,7 @@ std::string file_text(const std::filesystem::path& path) {
 
 class WatchedRun : public testing::Test {
 protected:
-    WatchedRun() { directory_.write_file("hosts.dat", std::string(1, '\0')); }
+    WatchedRun() { directory_.write_file("hosts.dat", test_support::directory(0, {})); }
 
     ChildOptions run() const {
         ChildOptions child;

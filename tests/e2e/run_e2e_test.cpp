@@ -21,11 +21,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/run_sequence.h"
-#include "console/console.h"
-#include "console/memory_terminal.h"
+#include "console/key_event.h"
+#include "console/screen_model.h"
 #include "runtime/utf8.h"
 #include "testing/case_name.h"
+#include "testing/directory_bytes.h"
+#include "testing/in_process_run.h"
+#include "testing/keys.h"
 #include "testing/pty_harness.h"
 #include "testing/shown_screen.h"
 #include "testing/temp_directory.h"
@@ -33,15 +35,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Arguments = std::vector<std::string>;
 using e2e::ChildOptions;
 using e2e::PtySession;
-
-// What the pinned clock reads when the program seeds its generator.
-constexpr std::int32_t pinned_second = 1577836800;  // 2020-01-01 00:00:00 UTC
-std::int32_t pinned_clock() {
-    return pinned_second;
-}
+using test_support::Arguments;
 
 // A complete run draws a few thousand digits; a sanitizer build on a loaded
 // machine needs time for that, a passing run far less.
@@ -109,35 +105,16 @@ ScreenPicture picture_of(const console::ScreenModel& screen) {
 
 // --- Keys, as the console reads them and as a terminal sends them.
 
-console::KeyEvent press(std::uint16_t virtual_key, std::uint8_t character = 0) {
-    return console::KeyEvent{true, virtual_key, 0, character};
-}
-
 struct Key {
     std::string bytes;  // what the terminal sends
     console::KeyEvent event;
 };
 
-const Key enter_key{"\r", press(0x0D, '\r')};
-const Key f1_key{"\x1bOP", press(0x70)};
-const Key up_arrow{up_arrow_bytes, press(0x26)};
-
-// A key typed only once a read waits for it: no look at the pending keys sees it.
-constexpr int typed_when_read = 1'000'000'000;
+const Key enter_key{"\r", test_support::enter_key()};
+const Key f1_key{"\x1bOP", test_support::f1_key()};
+const Key up_arrow{up_arrow_bytes, test_support::up_arrow()};
 
 // --- The run: a directory of its own holding one target, its code in lower case.
-
-std::string directory_of_one_target() {
-    std::string bytes(1, '\x01');
-    bytes += "x9k2";
-    for (const char* text : {"ORBITAL RELAY", "SECTOR 7", "STATUS: ACTIVE", "NODE 12"}) {
-        std::string line(text);
-        line.resize(35, ' ');
-        bytes += line;
-    }
-    bytes += '\0';
-    return bytes;
-}
 
 class RunEndToEnd : public testing::Test {
 protected:
@@ -153,23 +130,16 @@ protected:
     // clock the pinned one gives, the target key, then a closing arrow.
     console::ScreenModel in_process_screen(const Arguments& arguments,
                                            const console::KeyEvent& target_key) const {
-        console::MemoryTerminal terminal;
-        terminal.queue_event(target_key);
-        terminal.queue_event_after_polls(up_arrow.event, typed_when_read);
-        console::Console console(terminal);
-        test_support::CapturedStream output;
-        app::RunEnvironment environment;
-        environment.clock = pinned_clock;
-        environment.standard_output = output.file();
-        environment.directory_path = directory_path_.c_str();
-        Arguments with_name{"decrypt"};
-        with_name.insert(with_name.end(), arguments.begin(), arguments.end());
-        app::run_decrypt(console, with_name, environment);
-        return console.screen();
+        return test_support::play_run({.arguments = arguments,
+                                       .directory_path = directory_path_,
+                                       .keys = {target_key},
+                                       .keys_typed_when_read = {up_arrow.event}})
+            .screen;
     }
 
     test_support::TempDirectory directory_;
-    std::string directory_path_ = directory_.write_file("hosts.dat", directory_of_one_target());
+    std::string directory_path_ =
+        directory_.write_file("hosts.dat", test_support::one_target_directory("x9k2"));
 };
 
 void expect_clean_exit(const PtySession& session) {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "storm_schedule.h"
+#include "testing/directory_bytes.h"
 #include "testing/pty_harness.h"
 #include "testing/temp_directory.h"
 
@@ -221,7 +222,7 @@ Plan plan_from_environment() {
 TEST(SignalStorm, TerminalAlwaysComesBackAndTheProgramEndsAsItWasTold) {
     const Plan plan = plan_from_environment();
     test_support::TempDirectory directory;
-    directory.write_file("hosts.dat", std::string(1, '\0'));
+    directory.write_file("hosts.dat", test_support::directory(0, {}));
 
     const auto started = Clock::now();
     std::atomic<std::size_t> next{0};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testing/case_name.h"
+#include "testing/directory_bytes.h"
 #include "testing/pty_harness.h"
 #include "testing/shown_screen.h"
 #include "testing/temp_directory.h"
@@ -25,7 +26,7 @@ constexpr int panel_foreground = 14;  // colour 11, light cyan, is ANSI bright c
 // A run in a directory of its own whose hosts.dat lists no targets.
 class TerminalEndToEnd : public testing::Test {
 protected:
-    TerminalEndToEnd() { directory_.write_file("hosts.dat", std::string(1, '\0')); }
+    TerminalEndToEnd() { directory_.write_file("hosts.dat", test_support::directory(0, {})); }
 
     ChildOptions options(std::vector<std::string> arguments) const {
         ChildOptions child;

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "app/directory_bytes.h"
 #include "app/target_directory.h"
 #include "hostsdat_test_support.h"
 #include "testing/case_name.h"
+#include "testing/directory_bytes.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ std::string with_count(unsigned char count) {
 std::string unfilled_directory(int records) {
     std::string bytes(1, static_cast<char>(records));
     for (int i = 0; i < records; ++i)
-        bytes += app_test::record("T" + std::to_string(100 + i), {});
+        bytes += test_support::record("T" + std::to_string(100 + i), {});
     return bytes;
 }
 
@@ -126,9 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"NulPaddedLine",
                       [] {
                           const std::string full(35, '-');
-                          return app_test::directory(
-                              1, {app_test::record("ABCD", {"short", full, full, full},
-                                                   app_test::Padding::nuls)});
+                          return test_support::directory(
+                              1, {test_support::record("ABCD", {"short", full, full, full},
+                                                       test_support::Padding::nuls)});
                       },
                       0, "a NUL in info line 1 at column 6 (and 29 more)"}),
     test_support::case_name<MalformedCase>);
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WellFormedDirectory,
     testing::Values(
         WellFormedCase{"Built", well_formed, nullptr},
-        WellFormedCase{"NoTargets", [] { return std::string(1, '\0'); }, nullptr},
+        WellFormedCase{"NoTargets", [] { return test_support::directory(0, {}); }, nullptr},
         WellFormedCase{"LastRecordWithoutItsFinalByte",
                        [] { return well_formed().substr(0, well_formed().size() - 1); },
                        "lacks its final byte"},

@@ -13,14 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "app/directory_bytes.h"
-#include "app/run_sequence.h"
-#include "console/console.h"
+#include "app/target_panel.h"
 #include "console/key_event.h"
 #include "console/memory_terminal.h"
 #include "console/screen_model.h"
 #include "hostsdat_test_support.h"
 #include "testing/case_name.h"
+#include "testing/directory_bytes.h"
+#include "testing/in_process_run.h"
+#include "testing/keys.h"
 #include "testing/temp_directory.h"
 #include "tools/hostsdat/cp437_text.h"
 
@@ -72,7 +73,7 @@ protected:
         files.write_file("good.txt", "[ABCD]\n|hello\n");
         files.write_file("bad.txt", "[ABCD]\n|" + std::string(36, 'x') + "\n");
         files.write_file("good.dat", hostsdat_test::built_directory("[ABCD]\n|hello\n"));
-        files.write_file("bad.dat", app_test::directory(2, {app_test::record("ABCD", {})}));
+        files.write_file("bad.dat", test_support::directory(2, {test_support::record("ABCD", {})}));
     }
 
     std::vector<std::string> arguments() const {
@@ -284,7 +285,8 @@ public:
 
 private:
     void take_photo() {
-        for (int row = 10; row <= 15; ++row) {
+        for (int row = app::TargetPanelBox::top_row; row <= app::TargetPanelBox::bottom_row;
+             ++row) {
             std::string glyphs;
             for (const console::Cell& cell : screen_.row(row))
                 glyphs += static_cast<char>(cell.glyph);
@@ -300,13 +302,10 @@ private:
 std::vector<std::string> panel_of_a_program_run(const std::string& directory,
                                                 const std::string& code) {
     PanelCamera camera;
-    for (int i = 0; i < 4; ++i)
-        camera.queue_event(console::KeyEvent{true, 'A', 0, 'a'});
-    console::Console console(camera);
-    app::RunEnvironment environment;
-    environment.clock = [] { return std::int32_t{1577836800}; };
-    environment.directory_path = directory.c_str();
-    app::run_decrypt(console, {"decrypt", "2", "15", "10", "1", code}, environment);
+    const console::KeyEvent key = test_support::letter('a');
+    test_support::play_run(camera, {.arguments = {"2", "15", "10", "1", code},
+                                    .directory_path = directory,
+                                    .keys = {key, key, key, key}});
     return camera.photo();
 }
 
@@ -348,30 +347,31 @@ INSTANTIATE_TEST_SUITE_P(
         PanelCase{"UnknownCodeAsTyped", sample_directory, "zq9\x82"},
         PanelCase{"LaterMatchDrawsOverEarlier",
                   [] {
-                      return app_test::directory(
-                          2,
-                          {app_test::record("ABCD", {full_line, full_line, full_line, full_line}),
-                           app_test::record("abcd", {"short", "er", "", "lines"},
-                                            app_test::Padding::nuls)});
+                      return test_support::directory(
+                          2, {test_support::record("ABCD",
+                                                   {full_line, full_line, full_line, full_line}),
+                              test_support::record("abcd", {"short", "er", "", "lines"},
+                                                   test_support::Padding::nuls)});
                   },
                   "AbCd"},
         PanelCase{"LineFeedEndingTheLastLine",
                   [] {
-                      return app_test::directory(
-                          1, {app_test::record("ABCD", {full_line, full_line, full_line,
-                                                        std::string(34, '-') + "\n"})});
+                      return test_support::directory(
+                          1, {test_support::record("ABCD", {full_line, full_line, full_line,
+                                                            std::string(34, '-') + "\n"})});
                   },
                   "ABCD"},
         PanelCase{"CountLargerThanTheRecords",
                   [] {
-                      return app_test::directory(
-                          3, {app_test::record("ABCD", {"one", "two", "three", "four"})});
+                      return test_support::directory(
+                          3, {test_support::record("ABCD", {"one", "two", "three", "four"})});
                   },
                   "abcd"},
-        PanelCase{"CarriageReturnShiftingTheFields",
+        PanelCase{"BellAndBackspaceInTheLines",
                   [] {
-                      return app_test::directory(
-                          1, {app_test::record("ABCD", {"one\r", "two", "three\x07", "f\x08our"})});
+                      return test_support::directory(
+                          1,
+                          {test_support::record("ABCD", {"one", "two", "three\x07", "f\x08our"})});
                   },
                   "ABCD"}),
     test_support::case_name<PanelCase>);

@@ -4,32 +4,29 @@
 // panel and an arrow at the end (the final panel stays). Writes one JSON
 // object: "rows", 25 rows of 80 cells, each [code point, foreground,
 // background] in the terminal's palette colours, null for its default ones.
+// The program's messages go to standard error.
 //
 //   web_final_screen DIRECTORY SECONDS RAIN PANEL LOCK CHANCE CODE
+//   web_final_screen --pinned-second   (the second the native tests pin)
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "app/run_sequence.h"
-#include "console/console.h"
-#include "console/memory_terminal.h"
+#include "testing/in_process_run.h"
+#include "testing/keys.h"
+#include "testing/pinned_clock.h"
 #include "testing/shown_screen.h"
 
 namespace {
 
-std::int32_t pinned_second = 0;
-std::int32_t pinned_clock() {
-    return pinned_second;
+std::int32_t given_second = 0;
+std::int32_t given_clock() {
+    return given_second;
 }
-
-// A key typed only once a read waits for it: no look at the pending keys sees it.
-constexpr int typed_when_read = 1'000'000'000;
-constexpr console::KeyEvent enter{true, 0x0D, 0, '\r'};
-constexpr console::KeyEvent up_arrow{true, 0x26, 0, 0};
 
 void print_colour(const std::optional<int>& colour) {
     if (colour)
@@ -57,23 +54,25 @@ void print_screen(const console::ScreenModel& screen) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--pinned-second") {
+        std::printf("%ld\n", static_cast<long>(test_support::pinned_second));
+        return 0;
+    }
     if (argc != 8) {
-        std::fputs("usage: web_final_screen DIRECTORY SECONDS RAIN PANEL LOCK CHANCE CODE\n",
-                   stderr);
+        std::fputs(
+            "usage: web_final_screen DIRECTORY SECONDS RAIN PANEL LOCK CHANCE CODE\n"
+            "       web_final_screen --pinned-second\n",
+            stderr);
         return 2;
     }
-    pinned_second = static_cast<std::int32_t>(std::strtol(argv[2], nullptr, 10));
-    console::MemoryTerminal terminal;
-    terminal.queue_event(enter);
-    terminal.queue_event_after_polls(up_arrow, typed_when_read);
-    console::Console console(terminal);
-    app::RunEnvironment environment;
-    environment.clock = pinned_clock;
-    environment.standard_output = stderr;
-    environment.directory_path = argv[1];
-    const std::vector<std::string> arguments{"decrypt", argv[3], argv[4],
-                                             argv[5],   argv[6], argv[7]};
-    app::run_decrypt(console, arguments, environment);
-    print_screen(console.screen());
+    given_second = static_cast<std::int32_t>(std::strtol(argv[2], nullptr, 10));
+    const test_support::PlayedRun played =
+        test_support::play_run({.arguments = {argv[3], argv[4], argv[5], argv[6], argv[7]},
+                                .directory_path = argv[1],
+                                .keys = {test_support::enter_key()},
+                                .keys_typed_when_read = {test_support::up_arrow()},
+                                .clock = given_clock});
+    std::fputs(played.output.c_str(), stderr);
+    print_screen(played.screen);
     return 0;
 }

@@ -22,8 +22,8 @@ const pageDirectory = fromRepository('DECRYPT_WEB_PAGE', 'build-web/page');
 const finalScreenProgram = fromRepository('DECRYPT_FINAL_SCREEN', 'build/tests/web/web_final_screen');
 const screenshots = fromRepository('DECRYPT_WEB_SCREENSHOTS', 'build-web/screenshots');
 
-// The second the native end-to-end tests pin: 2020-01-01 00:00:00 UTC.
-const pinnedSecond = 1577836800;
+// The second the native tests pin their runs to, from where they keep it.
+const pinnedSecond = Number(execFileSync(finalScreenProgram, ['--pinned-second']).toString());
 const targetLine = 'ORBITAL RELAY CONTROL ARRAY';
 
 let server;

@@ -6,13 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "app/target_directory.h"
 #include "runtime/owned_file.h"
 #include "testing/temp_directory.h"
 
-namespace app_test {
+namespace test_support {
 
-constexpr std::size_t record_size = 145;
-constexpr std::size_t info_line_size = 35;
+// Directory files built byte by byte, well formed or not, for the program and
+// its companion tool to read.
 
 enum class Padding {
     blanks,  // how a directory writer fills short text
@@ -20,12 +21,13 @@ enum class Padding {
     none,    // the bytes exactly as given: the fields after a short line shift
 };
 
-using InfoLines = std::array<std::string_view, 4>;
+using InfoLines = std::array<std::string_view, app::TargetRecord::info_line_count>;
 
 inline std::string padded(std::string_view text, Padding padding) {
+    constexpr std::size_t field_size = app::TargetRecord::info_line_length;
     std::string field(text);
-    if (padding != Padding::none && field.size() < info_line_size)
-        field.resize(info_line_size, padding == Padding::blanks ? ' ' : '\0');
+    if (padding != Padding::none && field.size() < field_size)
+        field.resize(field_size, padding == Padding::blanks ? ' ' : '\0');
     return field;
 }
 
@@ -48,12 +50,18 @@ inline std::string directory(unsigned char count, std::initializer_list<std::str
     return bytes;
 }
 
+// The directory the whole-run tests play on: one target, its code as given
+// (the tests spell it in lower case, to see which spelling a panel shows).
+inline std::string one_target_directory(std::string_view code) {
+    return directory(1, {record(code, {"ORBITAL RELAY", "SECTOR 7", "STATUS: ACTIVE", "NODE 12"})});
+}
+
 using OpenFile = runtime::OwnedFile;
 
 // Writes the bytes to a private file and opens it for reading in binary mode, as the
 // program opens its directory.
-inline OpenFile open_bytes(const test_support::TempDirectory& directory, std::string_view bytes) {
+inline OpenFile open_bytes(const TempDirectory& directory, std::string_view bytes) {
     return OpenFile(std::fopen(directory.write_file("hosts.dat", bytes).c_str(), "rb"));
 }
 
-}  // namespace app_test
+}  // namespace test_support
