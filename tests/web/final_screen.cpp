@@ -1,23 +1,21 @@
-// The screen a complete run leaves, played in-process on a memory terminal,
-// for the browser tests to compare the page's terminal with: the same
-// directory file, the clock pinned at the given second, Enter at the target
-// panel and an arrow at the end (the final panel stays). Writes one JSON
-// object: "rows", 25 rows of 80 cells, each [code point, foreground,
-// background] in the terminal's palette colours, null for its default ones.
+// The screen a run leaves, played in-process on a memory terminal, for the
+// browser tests to compare the page's screen with: the same directory file,
+// the clock pinned at the given second, Enter (a complete run) or an arrow (a
+// run halted before its rain) at the target panel, and an arrow at the end
+// (the final panel stays). Writes one JSON object: "rows", 25 rows of 80
+// cells, each the console's own [glyph byte, attribute byte].
 //
-//   web_final_screen DIRECTORY SECONDS RAIN PANEL LOCK CHANCE CODE
+//   web_final_screen DIRECTORY SECONDS RAIN PANEL LOCK CHANCE CODE enter|up
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/run_sequence.h"
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "testing/shown_screen.h"
 
 namespace {
 
@@ -31,23 +29,14 @@ constexpr int typed_when_read = 1'000'000'000;
 constexpr console::KeyEvent enter{true, 0x0D, 0, '\r'};
 constexpr console::KeyEvent up_arrow{true, 0x26, 0, 0};
 
-void print_colour(const std::optional<int>& colour) {
-    if (colour)
-        std::printf(",%d", *colour);
-    else
-        std::fputs(",null", stdout);
-}
-
 void print_screen(const console::ScreenModel& screen) {
     std::fputs("{\"rows\":[", stdout);
     for (int row = 1; row <= screen.height(); ++row) {
         std::fputs(row == 1 ? "\n[" : ",\n[", stdout);
         for (int column = 1; column <= screen.width(); ++column) {
-            const e2e::ScreenCell cell = e2e::as_shown(screen.cell(console::Position{column, row}));
-            std::printf("%s[%u", column == 1 ? "" : ",", static_cast<unsigned>(cell.glyph));
-            print_colour(cell.foreground);
-            print_colour(cell.background);
-            std::fputs("]", stdout);
+            const console::Cell cell = screen.cell(console::Position{column, row});
+            std::printf("%s[%u,%u]", column == 1 ? "" : ",", static_cast<unsigned>(cell.glyph),
+                        static_cast<unsigned>(cell.attribute));
         }
         std::fputs("]", stdout);
     }
@@ -57,14 +46,16 @@ void print_screen(const console::ScreenModel& screen) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 8) {
-        std::fputs("usage: web_final_screen DIRECTORY SECONDS RAIN PANEL LOCK CHANCE CODE\n",
-                   stderr);
+    const std::string panel_key = argc == 9 ? argv[8] : "";
+    if (panel_key != "enter" && panel_key != "up") {
+        std::fputs(
+            "usage: web_final_screen DIRECTORY SECONDS RAIN PANEL LOCK CHANCE CODE enter|up\n",
+            stderr);
         return 2;
     }
     pinned_second = static_cast<std::int32_t>(std::strtol(argv[2], nullptr, 10));
     console::MemoryTerminal terminal;
-    terminal.queue_event(enter);
+    terminal.queue_event(panel_key == "enter" ? enter : up_arrow);
     terminal.queue_event_after_polls(up_arrow, typed_when_read);
     console::Console console(terminal);
     app::RunEnvironment environment;
