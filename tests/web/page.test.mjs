@@ -266,7 +266,7 @@ test('a phone-sized screen fits, a tap starts the rain, and a turn refits it', a
   await page.close();
 });
 
-test('a click beside the screen leaves the keys with the program, and the focus shows', async () => {
+test('a click beside the screen leaves the keys with the program, the focus shows, Ctrl+C goes on', async () => {
   const { page, problems } = await openPage(pacedRain);
   await screenShows(page, targetLine);
   const box = await screenBox(page);
@@ -277,7 +277,10 @@ test('a click beside the screen leaves the keys with the program, and the focus 
     outline: getComputedStyle(document.activeElement).outlineStyle,
   }));
   assert.deepEqual(focus, { id: 'screen', outline: 'solid' });
-  await page.keyboard.press('k');
+  // At a key prompt Ctrl+C is a key like any other.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('c');
+  await page.keyboard.up('Control');
   await screenShows(page, targetLine, { shown: false });
   await screenShows(page, /[01]/);
   assert.deepEqual(problems, []);
