@@ -5,21 +5,17 @@
 #include <sys/types.h>
 #include <string_view>
 
-#include "console/control_bytes.h"
-
 namespace platform {
 namespace {
 
 ssize_t write_to_screen(void* cookie, const char* bytes, std::size_t size) {
     auto& console = *static_cast<console::Console*>(cookie);
     const std::string_view text(bytes, size);
-    const char carriage_return = static_cast<char>(console::carriage_return);
     std::size_t start = 0;
     for (std::size_t end = text.find('\n'); end != std::string_view::npos;
          start = end + 1, end = text.find('\n', start)) {
         console.write_bytes(text.substr(start, end - start));
-        console.write_bytes(std::string_view(&carriage_return, 1));
-        console.write_bytes("\n");
+        console.write_bytes("\r\n");
     }
     console.write_bytes(text.substr(start));
     return static_cast<ssize_t>(size);
