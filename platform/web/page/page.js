@@ -55,7 +55,7 @@
   // For the tests, and for anyone curious in the console.
   const state = {
     phase: 'loading', runs: 0, exitStatus: null, failure: null, painter: null, queue: null,
-    prompts: [], startedAt: null, firstScreenAt: null,
+    prompts: [], firstScreenAt: null,
     // The screen the program last handed over: [glyph byte, attribute] per
     // cell, row by row, and as text.
     cells: () => {
@@ -243,7 +243,6 @@
       state.exitStatus = null;
       state.failure = null;
       state.prompts = [];
-      state.startedAt = performance.now();
       screenCanvas.focus({ preventScroll: true });
       createDecrypt({
         arguments: args,
