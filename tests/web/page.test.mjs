@@ -4,8 +4,8 @@
 // pasted during the rain halts it as a key would; the speed warning stands
 // under the screen; a phone-sized screen fits and a tap is a key; a click
 // beside the screen leaves the keys with the program; an abnormal end offers a
-// new run; the errors show; the page opens again with its site gone, its cache
-// holding each file once.
+// new run; the errors show; screen readers hear the panels; the page opens
+// again with its site gone, its cache holding each file once.
 //
 // Paths, each relative to the repository unless absolute: DECRYPT_WEB_PAGE (the
 // page, build-web/page), DECRYPT_FINAL_SCREEN (the native reference,
@@ -165,15 +165,21 @@ test('a complete run ends on the native program\'s screen, painted on the canvas
   await page.close();
 });
 
-test('a run halted at the target panel ends on the native program\'s screen', async () => {
+test('a run halted at the target panel ends on the native program\'s screen; each panel is spoken', async () => {
   const args = ['2', '15', '10', '1000', 'ORCA'];
   const expected = nativeScreen(args, 'up');
   const { page, problems } = await openPage(
     'rain=2&panel=15&lock=10&chance=1000&code=ORCA', { pinClock: true });
   await screenShows(page, targetLine);
+  // Screen readers hear each panel's words, politely.
+  const spoken = () => page.$eval('#spoken', (region) => [region.getAttribute('aria-live'), region.textContent]);
+  assert.deepEqual(await spoken(), ['polite', [
+    'ORBITAL RELAY CONTROL ARRAY', 'Geostationary slot 112° east', 'Operator: Tethys Comms Consortium',
+    'Uplink 14.2 GHz encrypted'].join('\n')]);
   // An arrow's second half is still waiting when the rain begins.
   await page.keyboard.press('ArrowUp');
   await screenShows(page, 'DECRYPTION HALTED');
+  await page.waitForFunction(() => document.getElementById('spoken').textContent === 'DECRYPTION HALTED');
   await page.keyboard.press('ArrowUp');
   await programEnded(page);
   const differences = differingCells(await readScreen(page), expected);
