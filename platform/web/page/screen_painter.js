@@ -41,20 +41,59 @@ const ScreenPainter = (() => {
   const hexColour = (rgb) => `#${rgb.toString(16).padStart(6, '0')}`;
 
   // Lines of thickness `t` through the cell's centre; a double arm is two
-  // lines a line's width apart. Arms reach across the lines they meet, so
-  // corners and junctions close.
+  // lines a line's width apart. Where arms meet, each line runs on to the line
+  // it joins, as a PC font draws them: a single line crossing or ending on a
+  // double one that goes straight on stops at its near line, and at its far
+  // line in a corner; the two lines of a double arm turn into the lines of the
+  // arm they meet, outer into outer and inner into inner.
   function drawLines(context, [up, right, down, left], x, y, width, height) {
     const t = Math.max(1, Math.round(width / 8));
-    const lineX = x + Math.floor((width - t) / 2);
-    const lineY = y + Math.floor((height - t) / 2);
-    const offsets = (weight) => (weight === 2 ? [-t, t] : weight === 1 ? [0] : []);
-    const span = (weight) => (weight === 2 ? [-t, 2 * t] : [0, t]);
-    const [vertical0, vertical1] = span(Math.max(up, down)).map((d) => lineX + d);
-    const [horizontal0, horizontal1] = span(Math.max(left, right)).map((d) => lineY + d);
-    for (const d of offsets(up)) context.fillRect(lineX + d, y, t, horizontal1 - y);
-    for (const d of offsets(down)) context.fillRect(lineX + d, horizontal0, t, y + height - horizontal0);
-    for (const d of offsets(left)) context.fillRect(x, lineY + d, vertical1 - x, t);
-    for (const d of offsets(right)) context.fillRect(vertical0, lineY + d, x + width - vertical0, t);
+    const cx = x + Math.floor((width - t) / 2);
+    const cy = y + Math.floor((height - t) / 2);
+    // The first and last of an arm's lines (one line, or two t apart).
+    const first = (weight, centre) => (weight === 2 ? centre - t : centre);
+    const last = (weight, centre) => (weight === 2 ? centre + t : centre);
+    const vertical = Math.max(up, down);
+    const horizontal = Math.max(left, right);
+    const across = left > 0 && right > 0;
+    const upright = up > 0 && down > 0;
+    const verticalLine = (lineX, top, bottom) => context.fillRect(lineX, top, t, bottom - top);
+    const horizontalLine = (lineY, from, to) => context.fillRect(from, lineY, to - from, t);
+
+    if (up === 1) {
+      const end = down > 0 || horizontal === 0 ? cy + t
+        : (across ? first(horizontal, cy) : last(horizontal, cy)) + t;
+      verticalLine(cx, y, end);
+    } else if (up === 2) {
+      const meet = (side, other) => (side > 0 ? first(side, cy) + t : other > 0 ? last(other, cy) + t : cy + t);
+      verticalLine(cx - t, y, meet(left, right));
+      verticalLine(cx + t, y, meet(right, left));
+    }
+    if (down === 1) {
+      const start = up > 0 || horizontal === 0 ? cy : across ? last(horizontal, cy) : first(horizontal, cy);
+      verticalLine(cx, start, y + height);
+    } else if (down === 2) {
+      const meet = (side, other) => (side > 0 ? last(side, cy) : other > 0 ? first(other, cy) : cy);
+      verticalLine(cx - t, meet(left, right), y + height);
+      verticalLine(cx + t, meet(right, left), y + height);
+    }
+    if (left === 1) {
+      const end = right > 0 || vertical === 0 ? cx + t
+        : (upright ? first(vertical, cx) : last(vertical, cx)) + t;
+      horizontalLine(cy, x, end);
+    } else if (left === 2) {
+      const meet = (side, other) => (side > 0 ? first(side, cx) + t : other > 0 ? last(other, cx) + t : cx + t);
+      horizontalLine(cy - t, x, meet(up, down));
+      horizontalLine(cy + t, x, meet(down, up));
+    }
+    if (right === 1) {
+      const start = left > 0 || vertical === 0 ? cx : upright ? last(vertical, cx) : first(vertical, cx);
+      horizontalLine(cy, start, x + width);
+    } else if (right === 2) {
+      const meet = (side, other) => (side > 0 ? last(side, cx) : other > 0 ? first(other, cx) : cx);
+      horizontalLine(cy - t, meet(up, down), x + width);
+      horizontalLine(cy + t, meet(down, up), x + width);
+    }
   }
 
   class ScreenPainter {
