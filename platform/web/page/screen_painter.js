@@ -50,50 +50,35 @@ const ScreenPainter = (() => {
     const t = Math.max(1, Math.round(width / 8));
     const cx = x + Math.floor((width - t) / 2);
     const cy = y + Math.floor((height - t) / 2);
-    // The first and last of an arm's lines (one line, or two t apart).
-    const first = (weight, centre) => (weight === 2 ? centre - t : centre);
-    const last = (weight, centre) => (weight === 2 ? centre + t : centre);
-    const vertical = Math.max(up, down);
-    const horizontal = Math.max(left, right);
-    const across = left > 0 && right > 0;
-    const upright = up > 0 && down > 0;
-    const verticalLine = (lineX, top, bottom) => context.fillRect(lineX, top, t, bottom - top);
-    const horizontalLine = (lineY, from, to) => context.fillRect(from, lineY, to - from, t);
-
-    if (up === 1) {
-      const end = down > 0 || horizontal === 0 ? cy + t
-        : (across ? first(horizontal, cy) : last(horizontal, cy)) + t;
-      verticalLine(cx, y, end);
-    } else if (up === 2) {
-      const meet = (side, other) => (side > 0 ? first(side, cy) + t : other > 0 ? last(other, cy) + t : cy + t);
-      verticalLine(cx - t, y, meet(left, right));
-      verticalLine(cx + t, y, meet(right, left));
+    // The arms along one axis: `low` from the cell's edge at `start` to the
+    // middle, `high` from the middle to the far edge; `sideA` and `sideB` are
+    // the arms across it, before and after its lines. `line(across, from, to)`
+    // draws one line of this axis.
+    function drawAxis(low, high, sideA, sideB, across, along, start, length, line) {
+      const sides = Math.max(sideA, sideB);
+      const through = sideA > 0 && sideB > 0;
+      // The first and last lines of the arms across (one line, or two t apart).
+      const first = (weight) => (weight === 2 ? along - t : along);
+      const last = (weight) => (weight === 2 ? along + t : along);
+      if (low === 1) {
+        line(across, start, high > 0 || sides === 0 ? along + t : (through ? first(sides) : last(sides)) + t);
+      } else if (low === 2) {
+        const meet = (side, other) => (side > 0 ? first(side) + t : other > 0 ? last(other) + t : along + t);
+        line(across - t, start, meet(sideA, sideB));
+        line(across + t, start, meet(sideB, sideA));
+      }
+      if (high === 1) {
+        line(across, low > 0 || sides === 0 ? along : through ? last(sides) : first(sides), start + length);
+      } else if (high === 2) {
+        const meet = (side, other) => (side > 0 ? last(side) : other > 0 ? first(other) : along);
+        line(across - t, meet(sideA, sideB), start + length);
+        line(across + t, meet(sideB, sideA), start + length);
+      }
     }
-    if (down === 1) {
-      const start = up > 0 || horizontal === 0 ? cy : across ? last(horizontal, cy) : first(horizontal, cy);
-      verticalLine(cx, start, y + height);
-    } else if (down === 2) {
-      const meet = (side, other) => (side > 0 ? last(side, cy) : other > 0 ? first(other, cy) : cy);
-      verticalLine(cx - t, meet(left, right), y + height);
-      verticalLine(cx + t, meet(right, left), y + height);
-    }
-    if (left === 1) {
-      const end = right > 0 || vertical === 0 ? cx + t
-        : (upright ? first(vertical, cx) : last(vertical, cx)) + t;
-      horizontalLine(cy, x, end);
-    } else if (left === 2) {
-      const meet = (side, other) => (side > 0 ? first(side, cx) + t : other > 0 ? last(other, cx) + t : cx + t);
-      horizontalLine(cy - t, x, meet(up, down));
-      horizontalLine(cy + t, x, meet(down, up));
-    }
-    if (right === 1) {
-      const start = left > 0 || vertical === 0 ? cx : upright ? last(vertical, cx) : first(vertical, cx);
-      horizontalLine(cy, start, x + width);
-    } else if (right === 2) {
-      const meet = (side, other) => (side > 0 ? last(side, cx) : other > 0 ? first(other, cx) : cx);
-      horizontalLine(cy - t, meet(up, down), x + width);
-      horizontalLine(cy + t, meet(down, up), x + width);
-    }
+    drawAxis(up, down, left, right, cx, cy, y, height,
+             (lineX, from, to) => context.fillRect(lineX, from, t, to - from));
+    drawAxis(left, right, up, down, cy, cx, x, width,
+             (lineY, from, to) => context.fillRect(from, lineY, to - from, t));
   }
 
   class ScreenPainter {
