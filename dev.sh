@@ -83,24 +83,15 @@ test_fuzz_smoke() {
     echo "Fuzz build and smoke runs: $((SECONDS - started)) s"
 }
 
-# The browser page: Debian's emscripten builds the program for it, npm brings
-# xterm.js (and puppeteer-core for the tests) as platform/web/page's
-# package-lock.json pins them, Debian's chromium runs the tests.
+# The browser page: Debian's emscripten builds the program for it; its tests
+# and benchmark drive Debian's chromium with puppeteer-core, which npm brings
+# as testing/package-lock.json pins it.
 web_packages=(cmake ninja-build emscripten python3)
 web_test_packages=(chromium fonts-dejavu-core)  # the font, for the same screenshot everywhere
-web_page_dependencies=platform/web/page
+browser_dependencies=testing
 
 build_web() {
     install_missing "${web_packages[@]}"
-    # npm is a package of its own beside Debian's node, but comes inside other
-    # builds of node.
-    command -v npm >/dev/null || install_missing npm
-    # npm leaves its own copy of the lock file in node_modules: newer than the
-    # committed one, nothing has changed since the last install.
-    if [ ! "$web_page_dependencies/node_modules/.package-lock.json" -nt \
-         "$web_page_dependencies/package-lock.json" ]; then
-        (cd "$web_page_dependencies" && npm ci --no-audit --no-fund --loglevel=error)
-    fi
     # Debian's emscripten needs node-acorn from /usr/share/nodejs, where a node
     # from elsewhere does not look, and names node with a flag that node 20
     # refuses for the programs the build runs (hostsdat, for the sample).
@@ -110,11 +101,25 @@ build_web() {
     NODE_PATH=/usr/share/nodejs cmake --build build-web
 }
 
+# Chromium, its fonts and puppeteer-core, for the page's tests and benchmark.
+install_browser() {
+    install_missing "${web_test_packages[@]}"
+    # npm is a package of its own beside Debian's node, but comes inside other
+    # builds of node.
+    command -v npm >/dev/null || install_missing npm
+    # npm leaves its own copy of the lock file in node_modules: newer than the
+    # committed one, nothing has changed since the last install.
+    if [ ! "$browser_dependencies/node_modules/.package-lock.json" -nt \
+         "$browser_dependencies/package-lock.json" ]; then
+        (cd "$browser_dependencies" && npm ci --no-audit --no-fund --loglevel=error)
+    fi
+}
+
 # The page in headless chromium, compared with the native program: build/ must
 # hold the tests' build.
 test_web() {
-    install_missing "${web_test_packages[@]}"
     local started=$SECONDS
+    install_browser
     build_web
     cmake --build build --target web_final_screen
     node --test tests/web/page.test.mjs
@@ -176,6 +181,11 @@ case "$command" in
         install_missing "${test_packages[@]}"
         build build-release -DCMAKE_BUILD_TYPE=Release -DDECRYPT_TESTS=OFF
         bench/run.sh build-release
+        echo
+        echo "== the page in headless chromium"
+        install_browser
+        build_web
+        node bench/web_page_bench.mjs build-web/page
         ;;
     web)
         build_web

@@ -7,19 +7,25 @@
 #include "app/run_sequence.h"
 #include "console/console.h"
 #include "platform/web/page.h"
+#include "platform/web/screen_stream.h"
 #include "platform/web/web_terminal.h"
+#include "runtime/owned_file.h"
 
 // The page passes the five arguments as a command line would give them, sets
 // the speed variable from its address and puts the directory file in the
-// current directory before the program starts.
+// current directory before the program starts. Standard error goes to the page,
+// which keeps it in a line under the screen for the whole run.
 int main(int argc, char** argv) {
     const console::Pace pace = app::pace_setting(std::getenv(app::speed_variable), stderr);
     platform::WebTerminal terminal;
     console::Console console(terminal, pace);
+    const runtime::OwnedFile screen_output = platform::open_screen_stream(console);
+    app::RunEnvironment environment;
+    if (screen_output) environment.standard_output = screen_output.get();
     const std::vector<std::string> arguments(argv, argv + argc);
-    const int status = app::run_decrypt(console, arguments);
+    const int status = app::run_decrypt(console, arguments, environment);
+    if (screen_output) std::fflush(screen_output.get());
     terminal.finish();
-    std::fflush(stdout);
     platform::page::report_exit(status);
     return status;
 }

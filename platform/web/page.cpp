@@ -2,25 +2,40 @@
 
 #include <emscripten.h>
 
+#include <string>
+
 // The page installs its host object as Module.host before the program starts.
 // clang-format off
-EM_JS(void, host_write, (const char* bytes, std::size_t length), {
-    // The page's terminal parses later: it gets a copy, not a view of the heap.
-    Module.host.write(HEAPU8.slice(bytes, bytes + length));
+EM_JS(void, host_describe_screen, (int columns, int rows, const std::uint32_t* palette,
+                                   int palette_size, const char32_t* glyphs, int glyph_count,
+                                   int input_capacity), {
+    Module.host.describeScreen({
+        columns, rows, inputCapacity: input_capacity,
+        palette: Array.from(HEAPU32.subarray(palette >> 2, (palette >> 2) + palette_size)),
+        glyphs: Array.from(HEAPU32.subarray(glyphs >> 2, (glyphs >> 2) + glyph_count)),
+    });
 });
 
-EM_ASYNC_JS(void, host_drain_output, (), {
-    await Module.host.drainOutput();
+EM_JS(void, host_describe_key, (const char* name, int virtual_key), {
+    Module.host.describeKey(UTF8ToString(name), virtual_key);
+});
+
+EM_JS(void, host_show, (const console::Cell* cells, std::size_t count, int column, int row,
+                        int shape), {
+    // A view of the heap: the page copies it before the program runs on.
+    Module.host.show(HEAPU8.subarray(cells, cells + 2 * count), column, row, shape);
+});
+
+EM_JS(void, host_prompt, (), {
+    Module.host.prompt();
 });
 
 EM_ASYNC_JS(void, host_wait_for_input, (double timeout_ms), {
     await Module.host.waitForInput(timeout_ms);
 });
 
-EM_JS(std::size_t, host_take_input, (char* buffer, std::size_t capacity), {
-    const bytes = Module.host.takeInput(capacity);
-    HEAPU8.set(bytes, buffer);
-    return bytes.length;
+EM_JS(std::size_t, host_take_input, (std::uint32_t* records, std::size_t capacity), {
+    return Module.host.takeInput(HEAPU32.subarray(records >> 2, (records >> 2) + 3 * capacity));
 });
 
 EM_JS(void, host_report_exit, (int status), {
@@ -30,20 +45,34 @@ EM_JS(void, host_report_exit, (int status), {
 
 namespace platform::page {
 
-void write(std::span<const char> bytes) {
-    if (!bytes.empty()) host_write(bytes.data(), bytes.size());
+static_assert(sizeof(console::Cell) == 2, "the page reads a cell as two bytes");
+static_assert(sizeof(KeyRecord) == 3 * sizeof(std::uint32_t), "the page writes three numbers");
+
+void describe_screen(int columns, int rows, std::span<const std::uint32_t> palette,
+                     std::span<const char32_t> glyphs, int input_capacity) {
+    host_describe_screen(columns, rows, palette.data(), static_cast<int>(palette.size()),
+                         glyphs.data(), static_cast<int>(glyphs.size()), input_capacity);
 }
 
-void drain_output() {
-    host_drain_output();
+void describe_key(std::string_view name, std::uint16_t virtual_key) {
+    host_describe_key(std::string(name).c_str(), virtual_key);
+}
+
+void show(std::span<const console::Cell> cells, console::Position cursor,
+          console::CursorShape shape) {
+    host_show(cells.data(), cells.size(), cursor.column, cursor.row, static_cast<int>(shape));
+}
+
+void prompt() {
+    host_prompt();
 }
 
 void wait_for_input(double timeout_ms) {
     host_wait_for_input(timeout_ms);
 }
 
-std::size_t take_input(std::span<char> buffer) {
-    return host_take_input(buffer.data(), buffer.size());
+std::size_t take_input(std::span<KeyRecord> records) {
+    return host_take_input(&records.data()->virtual_key, records.size());
 }
 
 double now_ms() {

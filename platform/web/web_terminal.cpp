@@ -1,10 +1,11 @@
 #include "platform/web/web_terminal.h"
 
 #include <algorithm>
-#include <array>
 
+#include "console/cp437.h"
 #include "console/pacing.h"
-#include "platform/web/page.h"
+#include "console/palette.h"
+#include "platform/web/page_keys.h"
 
 namespace platform {
 namespace {
@@ -12,78 +13,112 @@ namespace {
 constexpr console::ScreenInfo page_screen{console::least_screen_width, console::least_screen_height,
                                           console::start_up_attribute};
 constexpr double nanoseconds_per_ms = 1e6;
+constexpr int glyph_count = 256;
+
+void describe_console_to_page() {
+    std::array<char32_t, glyph_count> glyphs{};
+    for (int byte = 0; byte < glyph_count; ++byte)
+        glyphs[static_cast<std::size_t>(byte)] =
+            console::cp437_to_unicode(static_cast<std::uint8_t>(byte));
+    page::describe_screen(page_screen.width, page_screen.height, console::pc_palette, glyphs,
+                          static_cast<int>(WebTerminal::input_capacity));
+    for (const page_keys::NamedKey& key : page_keys::named_keys())
+        page::describe_key(key.name, key.virtual_key);
+}
+
+std::optional<console::KeyEvent> key_event_of(const page::KeyRecord& record) {
+    const auto character = static_cast<char32_t>(record.character);
+    if (record.virtual_key == 0) return page_keys::character_press(character);
+    return page_keys::key_press(static_cast<std::uint16_t>(record.virtual_key), record.modifiers,
+                                character);
+}
 
 }  // namespace
 
-void WebTerminal::PageSink::flush() {
-    page::write(buffer_);
-    buffer_.clear();
+WebTerminal::WebTerminal() : screen_(page_screen.width, page_screen.height) {
+    screen_.fill(console::Cell{' ', page_screen.attribute});
+    describe_console_to_page();
 }
 
-// The page's terminal takes UTF-8 and plain ANSI sequences, whatever the
-// browser.
-WebTerminal::WebTerminal()
-    : screen_renderer_(vt::ansi_capabilities(true), page_screen.width, page_screen.height, sink_),
-      decoder_(vt::KeyDecoder::Options{.utf8 = true}) {
-    attach(page_screen, screen_renderer_);
+console::ScreenInfo WebTerminal::screen_info() const {
+    return page_screen;
 }
 
 void WebTerminal::finish() {
-    renderer_->place_cursor();
-    renderer_->reset_attributes();
-    sink_.flush();
+    show();
 }
 
-void WebTerminal::flush_for_wait() {
-    renderer_->place_cursor();
-    sink_.flush();
+void WebTerminal::put_cells(console::Position start, std::span<const console::Cell> cells) {
+    if (screen_.contains(start)) screen_.put_cells(start, cells);
+}
+
+void WebTerminal::fill_screen(console::Cell cell) {
+    screen_.fill(cell);
+}
+
+void WebTerminal::scroll_up(std::uint8_t attribute) {
+    screen_.scroll_up(attribute);
+}
+
+void WebTerminal::show() {
+    const std::span<const console::Cell> first_row = screen_.row(1);
+    page::show(std::span<const console::Cell>(
+                   first_row.data(), static_cast<std::size_t>(screen_.width() * screen_.height())),
+               cursor_, shape_);
 }
 
 void WebTerminal::take_input() {
-    std::array<char, 4096> bytes;
-    const std::int64_t now_ms = now_ns() / 1'000'000;
-    for (std::size_t count = page::take_input(bytes); count > 0; count = page::take_input(bytes))
-        decoder_.feed(std::string_view(bytes.data(), count), now_ms);
-    decoder_.advance(now_ms);
     last_handover_ns_ = now_ns();
+    // Read keys leave room at the front: move the unread ones back first.
+    if (first_event_ > 0) {
+        events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(first_event_));
+        first_event_ = 0;
+    }
+    while (events_.size() < input_capacity) {
+        const std::size_t room = std::min(records_.size(), input_capacity - events_.size());
+        const std::size_t count = page::take_input(std::span(records_.data(), room));
+        for (std::size_t i = 0; i < count; ++i)
+            if (const std::optional<console::KeyEvent> event = key_event_of(records_[i]))
+                events_.push_back(*event);
+        if (count < room) break;
+    }
 }
 
 // When the pace never waits (no pace, or one the machine cannot keep), once a
-// frame has gone by since the page last had control, it gets control until its
-// terminal has taken the frame in: the page keeps drawing, keys keep arriving.
+// frame has gone by since the page last had control, it gets control: the page
+// keeps painting, keys keep arriving.
 void WebTerminal::present() {
-    renderer_->present();
-    sink_.flush();
+    show();
     if (now_ns() - last_handover_ns_ < console::Pacer::frame_interval_ns) return;
-    page::drain_output();
+    page::wait_for_input(0);
     take_input();
 }
 
 bool WebTerminal::enter_raw_input() {
     // The key prompt is on the page before the wait for its key.
-    flush_for_wait();
+    show();
+    page::prompt();
     return true;
 }
 
 bool WebTerminal::read_event(console::KeyEvent& event) {
-    flush_for_wait();
-    while (!decoder_.has_events()) {
-        // No timeout unless an ESC is held back for what may follow it.
-        page::wait_for_input(decoder_.milliseconds_until_decision(now_ns() / 1'000'000));
+    show();
+    while (first_event_ == events_.size()) {
+        page::wait_for_input(-1);
         take_input();
     }
-    event = decoder_.take();
+    event = events_[first_event_++];
     return true;
 }
 
 // The page queues keys only while it has control, and every hand-over takes
 // them: there is nothing new to look for here.
 std::span<const console::KeyEvent> WebTerminal::pending_events() {
-    return decoder_.events();
+    return std::span(events_).subspan(first_event_);
 }
 
 void WebTerminal::sleep_milliseconds(int milliseconds) {
-    flush_for_wait();
+    show();
     page::sleep_ms(milliseconds);
     take_input();
 }
@@ -94,11 +129,7 @@ std::int64_t WebTerminal::now_ns() {
 
 // The pace's wait, with the frame already on the page: a key cuts it short.
 void WebTerminal::wait_for_input(std::int64_t nanoseconds) {
-    // A lone Esc held back for what may follow is decided within the wait.
-    const int decision_ms = decoder_.milliseconds_until_decision(now_ns() / 1'000'000);
-    double timeout_ms = static_cast<double>(nanoseconds) / nanoseconds_per_ms;
-    if (decision_ms >= 0) timeout_ms = std::min(timeout_ms, static_cast<double>(decision_ms));
-    page::wait_for_input(timeout_ms);
+    page::wait_for_input(static_cast<double>(nanoseconds) / nanoseconds_per_ms);
     take_input();
 }
 

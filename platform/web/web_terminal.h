@@ -1,58 +1,77 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/key_event.h"
-#include "vt/key_decoder.h"
-#include "vt/renderer.h"
-#include "vt/rendering_terminal.h"
+#include "console/screen_model.h"
+#include "console/terminal.h"
+#include "platform/web/page.h"
 
 namespace platform {
 
-// The console on a terminal in a browser page: the renderer and key decoder of
-// any escape-sequence terminal, its bytes handed to the page, its keys the bytes
-// the page's terminal sends for them. The screen is always 80 by 25 and input is
-// always raw: a page has no line discipline and no signals.
+// The console on a page's screen: cells, attribute bytes, the cursor and key
+// events are the console's own, as on the Win32 console, and the page paints the
+// cells itself; no escape sequence and no terminal emulator come in between. The
+// screen is always 80 by 25 and input is always raw: a page has no line
+// discipline and no signals.
 //
-// The page draws and delivers keys only while the program waits, so every wait
-// (a pause, a key read, the pace's frame wait) hands control to the browser; a
-// run that never waits (no pace at all) hands it over at each frame.
-class WebTerminal final : public vt::RenderingTerminal {
+// The page paints and delivers keys only while the program waits, so every wait
+// (a pause, a key read, the pace's frame wait) hands the screen to the page and
+// control to the browser; a run that never waits (no pace at all) hands them
+// over at each frame.
+class WebTerminal final : public console::Terminal {
 public:
+    // At most this many key presses wait for the program, in the page and here
+    // alike; more are dropped, as a full terminal buffer drops them.
+    static constexpr std::size_t input_capacity = 4096;
+
+    // Tells the page the screen's size, colours, glyphs and keys.
     WebTerminal();
 
-    // Places a visible cursor, resets the colours and hands everything over.
+    // Hands the last screen to the page.
     void finish();
 
-    void present() override;
+    console::ScreenInfo screen_info() const override;
+    // The cursor is this terminal's own, so text written by other means (the
+    // program's standard output) lands where a console would put it.
+    std::optional<console::Position> cursor_position() override { return cursor_; }
+    void set_cursor_position(console::Position position) override { cursor_ = position; }
+    void set_cursor_shape(console::CursorShape shape) override { shape_ = shape; }
+
+    void put_cells(console::Position start, std::span<const console::Cell> cells) override;
+    void fill_screen(console::Cell cell) override;
+    void scroll_up(std::uint8_t attribute) override;
+    // Never asked: the cursor is always known.
+    void write_at_unknown_cursor(std::string_view, std::uint8_t) override {}
+    // A page stays silent.
+    void beep() override {}
+
     bool enter_raw_input() override;
+    bool leave_raw_input() override { return true; }
     bool read_event(console::KeyEvent& event) override;
     std::span<const console::KeyEvent> pending_events() override;
     void sleep_milliseconds(int milliseconds) override;
     std::int64_t now_ns() override;
+    void present() override;
     void wait_for_input(std::int64_t nanoseconds) override;
 
 private:
-    // Collects a frame's bytes so the page gets them in one piece.
-    class PageSink final : public vt::OutputSink {
-    public:
-        void append(std::string_view bytes) override { buffer_.append(bytes); }
-        void flush();
-
-    private:
-        std::string buffer_;
-    };
-
-    void flush_for_wait();
-    // After control comes back from the page: the keys it queued meanwhile.
+    void show();
+    // After control comes back from the page: the keys it queued meanwhile,
+    // as many as there is room for.
     void take_input();
 
-    PageSink sink_;
-    vt::Renderer screen_renderer_;
-    vt::KeyDecoder decoder_;
+    console::ScreenModel screen_;
+    console::Position cursor_{1, 1};
+    console::CursorShape shape_ = console::CursorShape::normal;
+    std::vector<console::KeyEvent> events_;
+    std::size_t first_event_ = 0;
+    std::array<page::KeyRecord, 256> records_{};
     std::int64_t last_handover_ns_ = 0;
 };
 

@@ -1,7 +1,11 @@
-// The page in a real browser: a complete run ends on the very screen the native
-// program leaves for the same second and arguments; a key stops a paced rain;
-// the errors show in the terminal; a run starts again; the page opens again
-// with its site gone.
+// The page in a real browser: a complete run and a halted one end on the very
+// screen the native program leaves for the same second and arguments, cell for
+// cell and colour for colour, and the canvas shows those cells; a megabyte
+// pasted during the rain halts it as a key would; the speed warning stands
+// under the screen; a phone-sized screen fits and a tap is a key; a click
+// beside the screen leaves the keys with the program; an abnormal end offers a
+// new run; the errors show; screen readers hear the panels; the page opens
+// again with its site gone, its cache holding each file once.
 //
 // Paths, each relative to the repository unless absolute: DECRYPT_WEB_PAGE (the
 // page, build-web/page), DECRYPT_FINAL_SCREEN (the native reference,
@@ -14,8 +18,8 @@ import { resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  guard, launchChromium, programEnded, readScreen, repository, rowText, screenShows, serve,
-} from './browser.mjs';
+  guard, launchChromium, programEnded, readScreen, readText, repository, screenShows, serve,
+} from '../../testing/browser.mjs';
 
 const fromRepository = (variable, fallback) => resolve(repository, process.env[variable] ?? fallback);
 const pageDirectory = fromRepository('DECRYPT_WEB_PAGE', 'build-web/page');
@@ -25,6 +29,9 @@ const screenshots = fromRepository('DECRYPT_WEB_SCREENSHOTS', 'build-web/screens
 // The second the native tests pin their runs to, from where they keep it.
 const pinnedSecond = Number(execFileSync(finalScreenProgram, ['--pinned-second']).toString());
 const targetLine = 'ORBITAL RELAY CONTROL ARRAY';
+const pacedRain = 'rain=2&panel=15&lock=10&chance=10000&code=ORCA';
+const wide = { width: 1280, height: 800, deviceScaleFactor: 1 };
+const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
 let server;
 let chromium;
@@ -32,6 +39,7 @@ let chromium;
 before(async () => {
   server = await serve(pageDirectory);
   chromium = await launchChromium();
+  mkdirSync(screenshots, { recursive: true });
 });
 
 after(async () => {
@@ -41,9 +49,10 @@ after(async () => {
 
 // A page on `query`, its clock standing still at the pinned second when
 // asked (timers and the monotonic clock run on).
-async function openPage(query, { pinClock = false } = {}) {
+async function openPage(query, { pinClock = false, viewport = wide } = {}) {
   const page = await chromium.browser.newPage();
   const problems = await guard(page, server.origin);
+  await page.emulate({ viewport, userAgent: await chromium.browser.userAgent() });
   if (pinClock)
     await page.evaluateOnNewDocument((second) => { Date.now = () => second * 1000; }, pinnedSecond);
   await page.goto(`${server.origin}/index.html?${query}`);
@@ -53,50 +62,62 @@ async function openPage(query, { pinClock = false } = {}) {
 async function pageState(page) {
   return page.evaluate(() => ({
     caption: document.getElementById('caption').textContent,
-    ended: !document.getElementById('status').hidden,
+    messages: document.getElementById('messages').hidden
+      ? null : document.getElementById('messages').textContent,
+    status: document.getElementById('status').hidden
+      ? null : document.getElementById('status-text').textContent,
     exitStatus: window.decryptPage.exitStatus,
+    failure: window.decryptPage.failure,
   }));
 }
 
-// Main-thread time and the renderer process's processor time over `action`.
-async function cpuDuring(page, action) {
-  const metrics = await page.createCDPSession();
-  await metrics.send('Performance.enable');
-  const system = await chromium.browser.target().createCDPSession();
-  const taskSeconds = async () =>
-    (await metrics.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-  const rendererSeconds = async () =>
-    (await system.send('SystemInfo.getProcessInfo')).processInfo
-      .filter((process) => process.type === 'renderer')
-      .reduce((sum, process) => sum + process.cpuTime, 0);
-  const [taskBefore, rendererBefore, started] = [await taskSeconds(), await rendererSeconds(), performance.now()];
-  await action();
-  const seconds = (performance.now() - started) / 1000;
-  const share = (used) => `${(100 * used / seconds).toFixed(1)} %`;
-  return `${seconds.toFixed(1)} s: main thread busy ${share(await taskSeconds() - taskBefore)}, ` +
-         `renderer processes ${share(await rendererSeconds() - rendererBefore)} of one core`;
-}
-
-// A blank's foreground cannot be seen, and erasing leaves the terminal's
-// default there: blanks are compared by background alone.
-const visible = ([glyph, foreground, background]) => [glyph, glyph === 0x20 ? 'any' : foreground, background];
+const nativeScreen = (args, panelKey) => JSON.parse(execFileSync(finalScreenProgram, [
+  resolve(pageDirectory, 'hosts.dat'), String(pinnedSecond), ...args, panelKey,
+]).toString()).rows;
 
 function differingCells(shown, expected) {
   const differences = [];
   expected.forEach((row, y) => row.forEach((cell, x) => {
-    if (JSON.stringify(visible(shown[y][x])) !== JSON.stringify(visible(cell)))
+    if (JSON.stringify(shown[y][x]) !== JSON.stringify(cell))
       differences.push(`column ${x + 1}, row ${y + 1}: page ${JSON.stringify(shown[y][x])}, ` +
                        `native ${JSON.stringify(cell)}`);
   }));
   return differences;
 }
 
-test('a complete run ends on the native program\'s screen for the same second', async (t) => {
-  const args = ['10', '11', '14', '500', 'ORCA'];
-  const expected = JSON.parse(execFileSync(finalScreenProgram, [
-    resolve(pageDirectory, 'hosts.dat'), String(pinnedSecond), ...args,
-  ]).toString()).rows;
+// What the canvas shows in a cell, once painted: how many of its pixels are
+// in its foreground and background colours, and the colour at a few points
+// (fractions of the cell's width and height).
+function cellPixels(page, column, row, points) {
+  return page.evaluate((x, y, at) => new Promise((done) => requestAnimationFrame(() => {
+    const { painter } = window.decryptPage;
+    const { cellWidth: width, cellHeight: height, colours } = painter;
+    const attribute = painter.wanted[2 * (y * painter.columns + x) + 1];
+    const pixels = painter.context.getImageData(x * width, y * height, width, height).data;
+    const colourAt = (i) => `#${[0, 1, 2].map((c) => pixels[4 * i + c].toString(16).padStart(2, '0')).join('')}`;
+    const count = (colour) => Array.from({ length: width * height }, (_, i) => colourAt(i))
+      .filter((c) => c === colour).length;
+    done({
+      foreground: count(colours[attribute & 0x0F]),
+      background: count(colours[attribute >> 4]),
+      all: width * height,
+      at: at.map(([fx, fy]) => colourAt(Math.min(height - 1, Math.floor(fy * height)) * width +
+                                        Math.min(width - 1, Math.floor(fx * width)))),
+    });
+  })), column - 1, row - 1, points);
+}
 
+const glyphAt = (rows, byte) => {
+  for (const [y, row] of rows.entries()) {
+    const x = row.findIndex(([glyph]) => glyph === byte);
+    if (x >= 0) return { column: x + 1, row: y + 1 };
+  }
+  return null;
+};
+
+test('a complete run ends on the native program\'s screen, painted on the canvas', async (t) => {
+  const args = ['10', '11', '14', '500', 'ORCA'];
+  const expected = nativeScreen(args, 'enter');
   const started = performance.now();
   const { page, problems } = await openPage(
     'rain=10&panel=11&lock=14&chance=500&code=ORCA&speed=max', { pinClock: true });
@@ -109,38 +130,185 @@ test('a complete run ends on the native program\'s screen for the same second', 
   await page.keyboard.press('ArrowUp');
   await programEnded(page);
 
-  const differences = differingCells(await readScreen(page), expected);
+  const shown = await readScreen(page);
+  const differences = differingCells(shown, expected);
   assert.deepEqual(differences.slice(0, 10), [], `${differences.length} cells differ`);
   assert.deepEqual(await pageState(page), {
-    caption: `DECRYPT_SPEED=max decrypt ${args.join(' ')}`, ended: true, exitStatus: 0,
+    caption: `DECRYPT_SPEED=max decrypt ${args.join(' ')}`, messages: null,
+    status: 'The program has ended.', exitStatus: 0, failure: null,
   });
+
+  // The box's top-left corner: its lines reach the cell's right and bottom
+  // edges through the middle, in the panel's light cyan, and leave the
+  // top-left corner of the cell in the background.
+  const corner = glyphAt(shown, 0xDA);
+  const cornerPixels = await cellPixels(page, corner.column, corner.row,
+                                        [[0.99, 0.5], [0.5, 0.99], [0.05, 0.05]]);
+  assert.deepEqual(cornerPixels.at, ['#55ffff', '#55ffff', '#000000']);
+  // A horizontal line runs from edge to edge, so neighbours join.
+  const line = glyphAt(shown, 0xC4);
+  assert.deepEqual((await cellPixels(page, line.column, line.row, [[0, 0.5], [0.99, 0.5]])).at,
+                   ['#55ffff', '#55ffff']);
+  // A locked column's full block fills its cell; a letter and a digit are
+  // drawn in their own colour on their background.
+  const block = glyphAt(shown, 0xDB);
+  const blockPixels = await cellPixels(page, block.column, block.row, []);
+  assert.equal(blockPixels.foreground, blockPixels.all);
+  for (const byte of ['D'.charCodeAt(0), '0'.charCodeAt(0)]) {
+    const at = glyphAt(shown, byte);
+    const pixels = await cellPixels(page, at.column, at.row, []);
+    assert.ok(pixels.foreground > 0 && pixels.background > 0,
+              `glyph ${byte} at ${JSON.stringify(at)}: ${JSON.stringify(pixels)}`);
+  }
   assert.deepEqual(problems, []);
-  mkdirSync(screenshots, { recursive: true });
-  const { x, y, width, height } = await (await page.$('main')).boundingBox();
-  const margin = 16;
-  await page.screenshot({
-    path: resolve(screenshots, 'page.png'),
-    clip: { x: x - margin, y: y - margin, width: width + 2 * margin, height: height + 2 * margin },
-  });
+  await page.screenshot({ path: resolve(screenshots, 'page-wide.png') });
   await page.close();
 });
 
-test('a key stops a rain at the standard pace: the halted panel, then a closing key', async (t) => {
-  const { page, problems } = await openPage('rain=2&panel=15&lock=10&chance=10000&code=ORCA');
+test('a run halted at the target panel ends on the native program\'s screen; each panel is spoken', async () => {
+  const args = ['2', '15', '10', '1000', 'ORCA'];
+  const expected = nativeScreen(args, 'up');
+  const { page, problems } = await openPage(
+    'rain=2&panel=15&lock=10&chance=1000&code=ORCA', { pinClock: true });
+  await screenShows(page, targetLine);
+  // Screen readers hear each panel's words, politely.
+  const spoken = () => page.$eval('#spoken', (region) => [region.getAttribute('aria-live'), region.textContent]);
+  assert.deepEqual(await spoken(), ['polite', [
+    'ORBITAL RELAY CONTROL ARRAY', 'Geostationary slot 112° east', 'Operator: Tethys Comms Consortium',
+    'Uplink 14.2 GHz encrypted'].join('\n')]);
+  // An arrow's second half is still waiting when the rain begins.
+  await page.keyboard.press('ArrowUp');
+  await screenShows(page, 'DECRYPTION HALTED');
+  await page.waitForFunction(() => document.getElementById('spoken').textContent === 'DECRYPTION HALTED');
+  await page.keyboard.press('ArrowUp');
+  await programEnded(page);
+  const differences = differingCells(await readScreen(page), expected);
+  assert.deepEqual(differences.slice(0, 10), [], `${differences.length} cells differ`);
+  assert.equal((await pageState(page)).exitStatus, 0);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a megabyte pasted during the rain halts it as a key would, and the run ends', async () => {
+  const { page, problems } = await openPage(pacedRain);
   await screenShows(page, targetLine);
   await page.keyboard.press('Enter');
   await screenShows(page, targetLine, { shown: false });
-  await screenShows(page, /[01]/);  // the rain is falling
-  t.diagnostic(`paced rain, ${await cpuDuring(page, () => new Promise((done) => setTimeout(done, 2000)))}`);
-  await page.keyboard.press('x');
-  await screenShows(page, 'DECRYPTION HALTED');
-  // The stopping key was the first of two; a character key clears the screen.
-  await page.keyboard.press('y');
+  await screenShows(page, /[01]/);
+  const pasted = 'decrypt '.repeat(128 * 1024);
+  await page.evaluate((text) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    document.activeElement.dispatchEvent(
+      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, pasted);
+  // The first pasted key halts the rain, the second closes the halted run.
   await programEnded(page);
-
-  const rows = await readScreen(page);
-  assert.deepEqual(rows.map((_, y) => rowText(rows, y).trim()).filter((text) => text !== ''), []);
+  const { prompts, dropped, capacity } = await page.evaluate(() => ({
+    prompts: window.decryptPage.prompts,
+    dropped: window.decryptPage.queue.dropped,
+    capacity: window.decryptPage.queue.capacity,
+  }));
+  assert.ok(prompts.some((words) => words === 'DECRYPTION HALTED'), JSON.stringify(prompts));
+  assert.equal(dropped, pasted.length - capacity, 'what did not fit was dropped');
+  assert.deepEqual((await readText(page)).filter((line) => line.trim() !== ''), [],
+                   'a closing key with a character clears the screen');
   assert.equal((await pageState(page)).exitStatus, 0);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+for (const speed of ['bogus', '0', '1e9']) {
+  test(`the speed warning stands under the screen for the whole run: speed=${speed}`, async () => {
+    const { page, problems } = await openPage(`speed=${speed}`);
+    // The target panel is drawn after the screen was cleared.
+    await screenShows(page, targetLine);
+    const state = await pageState(page);
+    assert.equal(state.messages, 'decrypt: DECRYPT_SPEED takes a number from 0.001 to 1e+06 ' +
+                                 '(2 is twice as fast, 0.5 half as fast) or max; using the standard pace');
+    assert.equal(state.caption, `DECRYPT_SPEED=${speed} decrypt 0 0 0 0 ORCA`);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+}
+
+// The screen's box on the page, in CSS pixels.
+const screenBox = (page) => page.evaluate(() => {
+  const { left, right, top, bottom, width, height } =
+    document.getElementById('screen').getBoundingClientRect();
+  return {
+    left, right, top, bottom, width, height,
+    viewport: [window.innerWidth, window.innerHeight],
+    scrollWidth: document.documentElement.scrollWidth,
+    scrollHeight: document.documentElement.scrollHeight,
+  };
+});
+
+function assertFits(box, fills) {
+  const [width, height] = box.viewport;
+  assert.ok(box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height,
+            `the screen is inside the window: ${JSON.stringify(box)}`);
+  assert.ok(box.scrollWidth <= width && box.scrollHeight <= height, `no scrolling: ${JSON.stringify(box)}`);
+  assert.ok(Math.abs(box.width / box.height - 80 / 50) < 0.01, `the screen keeps its shape: ${JSON.stringify(box)}`);
+  assert.ok(fills(box), `the screen fills the window: ${JSON.stringify(box)}`);
+}
+
+test('a phone-sized screen fits, a tap starts the rain, and a turn refits it', async () => {
+  const { page, problems } = await openPage(pacedRain, { viewport: phone });
+  await screenShows(page, targetLine);
+  const upright = await screenBox(page);
+  assertFits(upright, (box) => box.width > 0.9 * box.viewport[0]);
+  await page.screenshot({ path: resolve(screenshots, 'page-phone.png') });
+  await page.touchscreen.tap(upright.left + upright.width / 2, upright.top + upright.height / 2);
+  await screenShows(page, targetLine, { shown: false });
+  await screenShows(page, /[01]/);
+
+  await page.emulate({ viewport: { ...phone, width: phone.height, height: phone.width, isLandscape: true },
+                       userAgent: await chromium.browser.userAgent() });
+  await page.waitForFunction((before) =>
+    document.getElementById('screen').getBoundingClientRect().width !== before, {}, upright.width);
+  assertFits(await screenBox(page), (box) => box.height > 0.5 * box.viewport[1]);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a click beside the screen leaves the keys with the program, the focus shows, Ctrl+C goes on', async () => {
+  const { page, problems } = await openPage(pacedRain);
+  await screenShows(page, targetLine);
+  const box = await screenBox(page);
+  await page.mouse.click(box.left / 2, box.top + 10);  // the black beside the screen
+  await page.click('#caption');
+  const focus = await page.evaluate(() => ({
+    id: document.activeElement.id,
+    outline: getComputedStyle(document.activeElement).outlineStyle,
+  }));
+  assert.deepEqual(focus, { id: 'screen', outline: 'solid' });
+  // At a key prompt Ctrl+C is a key like any other.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('c');
+  await page.keyboard.up('Control');
+  await screenShows(page, targetLine, { shown: false });
+  await screenShows(page, /[01]/);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('an abnormal end says so in one line and offers a new run', async () => {
+  const { page, problems } = await openPage(pacedRain);
+  await screenShows(page, targetLine);
+  // The next call the program makes for its keys throws: a built-in called
+  // on nothing, so the error is the page's own, as a real fault's would be.
+  await page.evaluate(() => { window.decryptPage.queue.take = Array.prototype.pop.bind(null); });
+  await page.keyboard.press('Enter');
+  await programEnded(page);
+  const state = await pageState(page);
+  assert.equal(state.status,
+               'The program stopped unexpectedly (Cannot convert undefined or null to object).');
+  assert.equal(state.exitStatus, null);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
+  await page.keyboard.press('Enter');  // the focused Run again
+  await page.waitForFunction(() => window.decryptPage.runs === 2);
+  await screenShows(page, targetLine);
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -158,11 +326,10 @@ const errorCases = [
 const isNotFound = (problem) => problem.includes('status of 404');
 
 for (const { name, query, message, caption, notFound = 0 } of errorCases) {
-  test(`an error shows in the terminal: ${name}`, async () => {
+  test(`an error shows on the screen: ${name}`, async () => {
     const { page, problems } = await openPage(query);
     await programEnded(page);
-    const rows = await readScreen(page);
-    assert.equal(rowText(rows, 0).trimEnd(), message);
+    assert.equal((await readText(page))[0].trimEnd(), message);
     const state = await pageState(page);
     assert.equal(state.exitStatus, 0);
     if (caption) assert.match(state.caption, new RegExp(caption.replaceAll('.', '\\.')));
@@ -177,23 +344,33 @@ test('run again starts the program afresh', async () => {
   await programEnded(page);
   await page.click('#again');
   await page.waitForFunction(() => window.decryptPage.runs === 2 && window.decryptPage.phase === 'ended');
-  const rows = await readScreen(page);
-  assert.equal(rowText(rows, 0).trimEnd(), 'ERROR: Incorrect target code, must be four characters.');
-  assert.equal(rowText(rows, 1).trim(), '', 'the terminal was cleared between the runs');
+  const text = await readText(page);
+  assert.equal(text[0].trimEnd(), 'ERROR: Incorrect target code, must be four characters.');
+  assert.equal(text[1].trim(), '', 'the screen was cleared between the runs');
   assert.deepEqual(problems, []);
   await page.close();
 });
 
-test('the page opens again once its site has gone', async () => {
+test('the page opens again once its site has gone, its cache one entry per file', async () => {
   // A site of its own, so that stopping it leaves the other tests theirs.
   const site = await serve(pageDirectory);
   const page = await chromium.browser.newPage();
   await page.goto(`${site.origin}/index.html?speed=max`);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60_000 });
-  await screenShows(page, targetLine);
+  for (const query of ['speed=max', 'rain=3&code=ABC', 'panel=9&hosts=hosts.dat']) {
+    await page.goto(`${site.origin}/index.html?${query}`);
+    await page.waitForFunction(() => window.decryptPage?.phase === 'running' ||
+                                     window.decryptPage?.phase === 'ended');
+  }
+  const kept = await page.evaluate(async () =>
+    (await (await caches.open('decrypt-page')).keys()).map((request) => request.url));
+  const files = kept.map((url) => new URL(url).pathname).sort();
+  assert.deepEqual(files, ['/', '/decrypt.js', '/decrypt.wasm', '/hosts.dat', '/index.html']);
+  assert.ok(kept.every((url) => !url.includes('?')), JSON.stringify(kept));
+
   site.stop();
-  await page.reload();
+  await page.goto(`${site.origin}/index.html?rain=5&speed=max`);
   await screenShows(page, targetLine);
-  assert.equal((await pageState(page)).caption, 'DECRYPT_SPEED=max decrypt 0 0 0 0 ORCA');
+  assert.equal((await pageState(page)).caption, 'DECRYPT_SPEED=max decrypt 5 0 0 0 ORCA');
   await page.close();
 });

@@ -1,7 +1,9 @@
 #include "tools/screenshots/svg_picture.h"
 
-#include <array>
 #include <cstdio>
+
+#include "console/palette.h"
+#include "vt/ansi_colour.h"
 
 namespace screenshots {
 namespace {
@@ -14,15 +16,20 @@ constexpr int default_foreground = 7;
 constexpr int default_background = 0;
 constexpr char32_t full_block = U'\u2588';
 
-// The terminal palette by ANSI index, in the colours of a PC text console, so
-// the pictures look the same whatever the viewer's terminal theme.
-constexpr std::array<const char*, 16> palette{
-    "#000000", "#aa0000", "#00aa00", "#aa5500", "#0000aa", "#aa00aa", "#00aaaa", "#aaaaaa",
-    "#555555", "#ff5555", "#55ff55", "#ffff55", "#5555ff", "#ff55ff", "#55ffff", "#ffffff",
-};
+// A terminal palette index in the colours of a PC text console, so the pictures
+// look the same whatever the viewer's terminal theme. The swap of the red and
+// blue bits undoes itself: it also takes an ANSI index back to the console's.
+std::string palette(int ansi_index) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x",
+                  static_cast<unsigned>(
+                      console::pc_palette[static_cast<std::size_t>(vt::ansi_colour(ansi_index))]));
+    return text;
+}
 
 int palette_index(const std::optional<int>& colour, int default_index) {
-    if (!colour || *colour < 0 || *colour >= static_cast<int>(palette.size())) return default_index;
+    if (!colour || *colour < 0 || *colour >= static_cast<int>(console::pc_palette.size()))
+        return default_index;
     return *colour;
 }
 
@@ -94,7 +101,7 @@ void append_background_runs(std::string& out, const ScreenPicture& picture, int 
             out += "<rect x=\"" + std::to_string((column - 1) * cell_width) + "\" y=\"" +
                    std::to_string((row - 1) * cell_height) + "\" width=\"" +
                    std::to_string((end - column) * cell_width) + "\" height=\"" +
-                   std::to_string(cell_height) + "\" fill=\"" + palette[colour] + "\"/>\n";
+                   std::to_string(cell_height) + "\" fill=\"" + palette(colour) + "\"/>\n";
         }
         column = end;
     }
@@ -122,7 +129,7 @@ void append_text_run(std::string& out, const ScreenPicture& picture, int row, in
         out += std::to_string((x - 1) * cell_width);
     }
     out += "\" fill=\"";
-    out += palette[shown(picture.at(column, row)).foreground];
+    out += palette(shown(picture.at(column, row)).foreground);
     out += "\">";
     for (int x = column; x < end; ++x)
         append_character(out, shown(picture.at(x, row)).glyph);
@@ -163,7 +170,7 @@ void append_header(std::string& out, int columns, int rows, std::string_view tit
            std::to_string(font_size) + "\" xml:space=\"preserve\">\n<title>";
     append_escaped(out, title);
     out += "</title>\n<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"" +
-           palette[default_background] + "\"/>\n";
+           palette(default_background) + "\"/>\n";
 }
 
 std::string seconds(int milliseconds) {

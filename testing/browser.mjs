@@ -1,15 +1,16 @@
-// What the browser tests share: the page served on a loopback port, Debian's
-// chromium under puppeteer-core (the page folder's npm dependencies; nothing is
-// downloaded), a guard that fails a test when the page reaches for another
-// site, and the page's terminal read cell by cell.
+// What the page's browser tests and its benchmark share: the page served on a
+// loopback port, Debian's chromium under puppeteer-core (this folder's npm
+// dependencies; nothing is downloaded), a guard that fails a test when the page
+// reaches for another site, the page's screen read cell by cell, and the main
+// thread's busy time.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-export const repository = new URL('../../', import.meta.url).pathname;
-const pageDependencies = createRequire(join(repository, 'platform/web/page/package.json'));
+export const repository = new URL('../', import.meta.url).pathname;
+const pageDependencies = createRequire(join(repository, 'testing/package.json'));
 const puppeteer = pageDependencies('puppeteer-core');
 
 // python3's static server on a free port; resolves once it listens.
@@ -78,20 +79,15 @@ export async function guard(page, origin) {
 
 const waitOptions = { timeout: 90_000, polling: 20 };
 
-// Waits until a row of the terminal matches `pattern` (a RegExp, or a string
-// to find as it is), or with `shown` false until none does.
+// Waits until a row of the page's screen matches `pattern` (a RegExp, or a
+// string to find as it is), or with `shown` false until none does.
 export function screenShows(page, pattern, { shown = true } = {}) {
   const source = pattern instanceof RegExp
     ? pattern.source : pattern.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
   return page.waitForFunction((wantedSource, wanted) => {
-    const { term } = window.decryptPage ?? {};
-    if (!term) return false;
-    const buffer = term.buffer.active;
+    const lines = window.decryptPage?.text() ?? [];
     const matcher = new RegExp(wantedSource);
-    let found = false;
-    for (let y = 0; y < term.rows; ++y)
-      found ||= matcher.test(buffer.getLine(buffer.viewportY + y).translateToString());
-    return found === wanted;
+    return lines.some((line) => matcher.test(line)) === wanted;
   }, waitOptions, source, shown);
 }
 
@@ -99,31 +95,33 @@ export function programEnded(page) {
   return page.waitForFunction(() => window.decryptPage?.phase === 'ended', waitOptions);
 }
 
-// The terminal's cells once it has parsed everything written to it: rows of
-// [code point, foreground, background], a colour as a palette index or null
-// for the terminal's default.
-export function readScreen(page) {
-  return page.evaluate(() => new Promise((resolve) => {
-    const { term } = window.decryptPage;
-    term.write('', () => {
-      const buffer = term.buffer.active;
-      const cell = buffer.getNullCell();
-      const colour = (isDefault, value) => (isDefault ? null : value);
-      const rows = [];
-      for (let y = 0; y < term.rows; ++y) {
-        const line = buffer.getLine(buffer.viewportY + y);
-        const row = [];
-        for (let x = 0; x < term.cols; ++x) {
-          line.getCell(x, cell);
-          row.push([(cell.getChars() || ' ').codePointAt(0),
-                    colour(cell.isFgDefault(), cell.getFgColor()),
-                    colour(cell.isBgDefault(), cell.getBgColor())]);
-        }
-        rows.push(row);
-      }
-      resolve(rows);
-    });
-  }));
-}
+// The screen the program last handed to the page: rows of [glyph byte,
+// attribute byte], the console's own cells; and its rows as text.
+export const readScreen = (page) => page.evaluate(() => window.decryptPage.cells());
+export const readText = (page) => page.evaluate(() => window.decryptPage.text());
 
-export const rowText = (rows, y) => String.fromCodePoint(...rows[y].map(([glyph]) => glyph));
+// The main thread's time over `action`, from the DevTools protocol's
+// performance metrics: busy (every task), script, layout and style shares of
+// the wall time; and the processor time of all of the browser's processes, as
+// a share of one core.
+export async function mainThreadDuring(page, action) {
+  const session = await page.createCDPSession();
+  await session.send('Performance.enable');
+  const system = await page.browser().target().createCDPSession();
+  const metrics = async () => Object.fromEntries(
+    (await session.send('Performance.getMetrics')).metrics.map(({ name, value }) => [name, value]));
+  const processorSeconds = async () => (await system.send('SystemInfo.getProcessInfo'))
+    .processInfo.reduce((sum, process) => sum + process.cpuTime, 0);
+  const [before, processorBefore] = [await metrics(), await processorSeconds()];
+  const started = performance.now();
+  await action();
+  const seconds = (performance.now() - started) / 1000;
+  const [after, processorAfter] = [await metrics(), await processorSeconds()];
+  await Promise.all([session.detach(), system.detach()]);
+  const share = (name) => (after[name] - before[name]) / seconds;
+  return {
+    seconds, busy: share('TaskDuration'), script: share('ScriptDuration'),
+    layout: share('LayoutDuration'), style: share('RecalcStyleDuration'),
+    processes: (processorAfter - processorBefore) / seconds,
+  };
+}
