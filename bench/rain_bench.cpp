@@ -23,6 +23,8 @@
 #include "console/console.h"
 #include "platform/posix/terminfo_capabilities.h"
 #include "platform/posix/tty_output.h"
+#include "vt/capabilities.h"
+#include "vt/output_sink.h"
 #include "vt/renderer.h"
 #include "vt/rendering_terminal.h"
 

@@ -19,6 +19,8 @@
 #include "console/console.h"
 #include "console/terminal.h"
 #include "console_script.h"
+#include "vt/capabilities.h"
+#include "vt/output_sink.h"
 #include "vt/renderer.h"
 #include "vt/rendering_terminal.h"
 

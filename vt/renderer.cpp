@@ -13,10 +13,6 @@ namespace {
 constexpr std::size_t unavailable = std::numeric_limits<std::size_t>::max();
 constexpr int longest_rewrite = 8;  // cells worth re-sending instead of a cursor move
 
-std::string csi(int number, char final_byte) {
-    return "\x1b[" + std::to_string(number) + final_byte;
-}
-
 // The console numbers colours blue-green-red from bit 0, ANSI red-green-blue.
 int ansi_colour(int console_colour) {
     return (console_colour & 2) | ((console_colour & 1) << 2) | ((console_colour & 4) >> 2);
@@ -78,24 +74,6 @@ std::size_t add_costs(std::size_t a, std::size_t b) {
 }
 
 }  // namespace
-
-Capabilities ansi_capabilities(bool utf8) {
-    Capabilities ansi;
-    ansi.cursor_address = [](int row, int column) {
-        return "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
-    };
-    ansi.cursor_up = [](int count) { return csi(count, 'A'); };
-    ansi.cursor_down = [](int count) { return csi(count, 'B'); };
-    ansi.cursor_right = [](int count) { return csi(count, 'C'); };
-    ansi.cursor_left = [](int count) { return csi(count, 'D'); };
-    ansi.cursor_home = "\x1b[H";
-    ansi.clear_screen = "\x1b[H\x1b[2J";
-    ansi.cursor_invisible = "\x1b[?25l";
-    ansi.cursor_normal = "\x1b[?25h";
-    ansi.cursor_very_visible = "\x1b[?25h";
-    ansi.utf8 = utf8;
-    return ansi;
-}
 
 Renderer::Renderer(Capabilities capabilities, int width, int height, OutputSink& sink)
     : capabilities_(std::move(capabilities)),

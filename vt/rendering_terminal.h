@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <span>
 #include <string_view>
 #include <thread>
@@ -9,16 +8,6 @@
 #include "vt/renderer.h"
 
 namespace vt {
-
-// Drops the terminal bytes and counts them.
-class CountingSink : public OutputSink {
-public:
-    void append(std::string_view bytes) override { count_ += bytes.size(); }
-    std::size_t count() const { return count_; }
-
-private:
-    std::size_t count_ = 0;
-};
 
 // The drawing half of a terminal backend: every screen operation of the console
 // goes to a renderer. On its own (benchmarks, fuzzing) it has no keyboard: no

@@ -5,6 +5,7 @@
 
 #include "console/pacing.h"
 #include "platform/web/page.h"
+#include "vt/capabilities.h"
 
 namespace platform {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "console/key_event.h"
 #include "vt/key_decoder.h"
+#include "vt/output_sink.h"
 #include "vt/renderer.h"
 #include "vt/rendering_terminal.h"
 
