@@ -10,6 +10,7 @@
 
 #include "console/cell.h"
 #include "vt/capabilities.h"
+#include "vt/glyph_table.h"
 #include "vt/output_sink.h"
 
 namespace vt {
@@ -64,19 +65,12 @@ public:
     bool on_terminal(console::Position position) const { return visible(position); }
 
 private:
-    struct Glyph {
-        std::array<char, 4> bytes{};
-        std::uint8_t length = 0;
-        bool alt_charset = false;
-        std::string_view view() const { return {bytes.data(), length}; }
-    };
     struct KnownCell {
         console::Cell cell;
         bool known = false;
     };
     enum class Direction { right, left, up, down };
 
-    void build_glyphs();
     void build_colour_sequences();
     std::uint8_t shown_attribute(std::uint8_t attribute) const;
     console::Cell shown_cell(console::Cell cell) const;
@@ -112,7 +106,7 @@ private:
     std::vector<KnownCell> shown_;   // the front buffer: what the terminal shows now
     std::vector<bool> dirty_rows_;   // rows whose wanted cells changed since the last frame
     std::optional<std::uint8_t> pending_clear_;  // a clear to send first, in this attribute
-    std::array<Glyph, 256> glyphs_{};
+    GlyphTable glyphs_;
     std::array<std::string, 256> colour_from_unknown_{};
     std::optional<console::Position> terminal_cursor_;  // empty: unknown, as after the last column
     std::optional<console::Position> wanted_cursor_;
