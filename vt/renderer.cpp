@@ -1,14 +1,10 @@
 #include "vt/renderer.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace vt {
 namespace {
-
-constexpr std::size_t unavailable = std::numeric_limits<std::size_t>::max();
-constexpr int longest_rewrite = 8;  // cells worth re-sending instead of a cursor move
 
 // The console numbers colours blue-green-red from bit 0, ANSI red-green-blue.
 int ansi_colour(int console_colour) {
@@ -25,14 +21,6 @@ std::string background_code(std::uint8_t attribute) {
     return std::to_string(base + ansi_colour((attribute >> 4) & 0x07));
 }
 
-std::size_t byte_count(const std::string& bytes) {
-    return bytes.empty() ? unavailable : bytes.size();
-}
-
-std::size_t add_costs(std::size_t a, std::size_t b) {
-    return a == unavailable || b == unavailable ? unavailable : a + b;
-}
-
 }  // namespace
 
 Renderer::Renderer(Capabilities capabilities, int width, int height, OutputSink& sink)
@@ -46,11 +34,7 @@ Renderer::Renderer(Capabilities capabilities, int width, int height, OutputSink&
       shown_(static_cast<std::size_t>(width * height)),
       dirty_rows_(static_cast<std::size_t>(height) + 1),
       glyphs_(glyph_table(capabilities_)),
-      address_cache_(static_cast<std::size_t>(width * height)) {
-    if (!capabilities_.cursor_address)
-        capabilities_.cursor_address = ansi_capabilities(true).cursor_address;
-    for (auto& cache : relative_cache_)
-        cache.resize(static_cast<std::size_t>(std::max(width, height) + 1));
+      cursor_motion_(capabilities_, width, height) {
     build_colour_sequences();
 }
 
@@ -345,112 +329,20 @@ void Renderer::set_attribute(std::uint8_t attribute) {
 }
 
 void Renderer::move_cursor_to(console::Position target) {
-    if (terminal_cursor_ == target) return;
-    const std::string* absolute = &absolute_move(target);
-    if (target == console::Position{1, 1} && !capabilities_.cursor_home.empty() &&
-        capabilities_.cursor_home.size() < absolute->size())
-        absolute = &capabilities_.cursor_home;
-    std::size_t absolute_cost = absolute->size();
-    if (terminal_cursor_) {
-        const console::Position from = *terminal_cursor_;
-        const std::size_t relative = relative_cost(from, target);
-        const std::size_t rewrite = rewrite_cost(from, target);
-        if (rewrite <= relative && rewrite < absolute_cost) {
-            rewrite_cells(from, target);
-            terminal_cursor_ = target;
-            return;
-        }
-        if (relative < absolute_cost) {
-            emit_relative_move(from, target);
-            terminal_cursor_ = target;
-            return;
-        }
-    }
-    sink_.append(*absolute);
+    cursor_motion_.move(terminal_cursor_, target, *this, sink_);
     terminal_cursor_ = target;
 }
 
-// Moving right over cells that already show what the shadow holds can be done
-// by sending them again, when they are few and need no colour or charset change.
-std::size_t Renderer::rewrite_cost(console::Position from, console::Position to) const {
-    if (from.row != to.row || to.column <= from.column || to.column - from.column > longest_rewrite)
-        return unavailable;
-    if (!terminal_attribute_ || !alt_charset_) return unavailable;
-    std::size_t cost = 0;
-    for (int column = from.column; column < to.column; ++column) {
-        const KnownCell& shown = shown_[index_of({column, from.row})];
-        const Glyph& glyph = glyphs_[shown.cell.glyph];
-        if (!shown.known || shown.cell.attribute != *terminal_attribute_ ||
-            glyph.alt_charset != *alt_charset_)
-            return unavailable;
-        cost += glyph.length;
-    }
-    return cost;
-}
-
-void Renderer::rewrite_cells(console::Position from, console::Position to) {
-    for (int column = from.column; column < to.column; ++column)
-        sink_.append(glyphs_[shown_[index_of({column, from.row})].cell.glyph].view());
-}
-
-const std::string& Renderer::absolute_move(console::Position target) {
-    std::string& cached =
-        address_cache_[static_cast<std::size_t>((target.row - 1) * width_ + target.column - 1)];
-    if (cached.empty()) cached = capabilities_.cursor_address(target.row - 1, target.column - 1);
-    return cached;
-}
-
-// Looked up twice for every cursor move the rain makes: the sequence is built
-// once, the first time a move of that length is priced.
-const std::string& Renderer::relative_move(Direction direction, int count) {
-    CachedSequence& cached =
-        relative_cache_[static_cast<std::size_t>(direction)][static_cast<std::size_t>(count)];
-    if (!cached.filled) {
-        cached.bytes = relative_sequence(direction, count);
-        cached.filled = true;
-    }
-    return cached.bytes;
-}
-
-std::string Renderer::relative_sequence(Direction direction, int count) const {
-    const Capabilities::OneNumber* sequence = nullptr;
-    switch (direction) {
-        case Direction::right:
-            sequence = &capabilities_.cursor_right;
-            break;
-        case Direction::left:
-            sequence = &capabilities_.cursor_left;
-            break;
-        case Direction::up:
-            sequence = &capabilities_.cursor_up;
-            break;
-        case Direction::down:
-            sequence = &capabilities_.cursor_down;
-            break;
-    }
-    return *sequence ? (*sequence)(count) : std::string();
-}
-
-std::size_t Renderer::relative_cost(console::Position from, console::Position to) {
-    std::size_t cost = 0;
-    if (to.row != from.row)
-        cost = byte_count(to.row > from.row ? relative_move(Direction::down, to.row - from.row)
-                                            : relative_move(Direction::up, from.row - to.row));
-    if (to.column != from.column)
-        cost = add_costs(cost,
-                         byte_count(to.column > from.column
-                                        ? relative_move(Direction::right, to.column - from.column)
-                                        : relative_move(Direction::left, from.column - to.column)));
-    return cost;
-}
-
-void Renderer::emit_relative_move(console::Position from, console::Position to) {
-    if (to.row > from.row) sink_.append(relative_move(Direction::down, to.row - from.row));
-    if (to.row < from.row) sink_.append(relative_move(Direction::up, from.row - to.row));
-    if (to.column > from.column)
-        sink_.append(relative_move(Direction::right, to.column - from.column));
-    if (to.column < from.column)
-        sink_.append(relative_move(Direction::left, from.column - to.column));
+// A cell goes out again as the terminal shows it only while the colours and
+// the character set it needs are the ones in effect.
+std::string_view Renderer::rewrite_bytes(console::Position position) const {
+    if (!terminal_attribute_ || !alt_charset_) return {};
+    const KnownCell& shown = shown_[index_of(position)];
+    const Glyph& glyph = glyphs_[shown.cell.glyph];
+    if (!shown.known || shown.cell.attribute != *terminal_attribute_ ||
+        glyph.alt_charset != *alt_charset_)
+        return {};
+    return glyph.view();
 }
 
 }  // namespace vt

@@ -10,6 +10,7 @@
 
 #include "console/cell.h"
 #include "vt/capabilities.h"
+#include "vt/cursor_motion.h"
 #include "vt/glyph_table.h"
 #include "vt/output_sink.h"
 
@@ -24,7 +25,7 @@ namespace vt {
 // what is pending, so the terminal sees the operations in the console's order.
 // Cursor moves are deferred until output or a sync point needs them, and take
 // the fewest bytes available.
-class Renderer {
+class Renderer : private RewritableCells {
 public:
     Renderer(Capabilities capabilities, int width, int height, OutputSink& sink);
 
@@ -69,7 +70,6 @@ private:
         console::Cell cell;
         bool known = false;
     };
-    enum class Direction { right, left, up, down };
 
     void build_colour_sequences();
     std::uint8_t shown_attribute(std::uint8_t attribute) const;
@@ -87,13 +87,8 @@ private:
     void send_cursor_shape(console::CursorShape shape);
     void set_attribute(std::uint8_t attribute);
     void move_cursor_to(console::Position target);
-    std::size_t rewrite_cost(console::Position from, console::Position to) const;
-    void rewrite_cells(console::Position from, console::Position to);
-    const std::string& absolute_move(console::Position target);
-    const std::string& relative_move(Direction direction, int count);
-    std::string relative_sequence(Direction direction, int count) const;
-    std::size_t relative_cost(console::Position from, console::Position to);
-    void emit_relative_move(console::Position from, console::Position to);
+    // For the cursor motion: the cells it may send again to move right.
+    std::string_view rewrite_bytes(console::Position position) const override;
     void send_clear(std::uint8_t attribute);
 
     Capabilities capabilities_;
@@ -108,18 +103,13 @@ private:
     std::optional<std::uint8_t> pending_clear_;  // a clear to send first, in this attribute
     GlyphTable glyphs_;
     std::array<std::string, 256> colour_from_unknown_{};
+    CursorMotion cursor_motion_;
     std::optional<console::Position> terminal_cursor_;  // empty: unknown, as after the last column
     std::optional<console::Position> wanted_cursor_;
     std::optional<std::uint8_t> terminal_attribute_;
     std::optional<bool> alt_charset_ = false;
     bool alt_charset_enabled_ = false;
     std::optional<console::CursorShape> shape_;
-    std::vector<std::string> address_cache_;
-    struct CachedSequence {
-        std::string bytes;  // empty when the terminal has no such move
-        bool filled = false;
-    };
-    std::array<std::vector<CachedSequence>, 4> relative_cache_;
 };
 
 }  // namespace vt

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "recording_sink.h"
+#include "vt/capabilities.h"
+
 namespace {
 
 using console::Cell;
@@ -14,15 +17,7 @@ using console::CursorShape;
 using console::Position;
 using vt::Capabilities;
 using vt::Renderer;
-
-class RecordingSink : public vt::OutputSink {
-public:
-    void append(std::string_view bytes) override { bytes_.append(bytes); }
-    std::string take() { return std::exchange(bytes_, {}); }
-
-private:
-    std::string bytes_;
-};
+using vt_test::RecordingSink;
 
 Capabilities utf8_ansi() {
     return vt::ansi_capabilities(true);
