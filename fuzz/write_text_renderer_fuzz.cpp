@@ -118,7 +118,7 @@ FUZZ_CHECKING void compare_shown(const vt::Renderer& renderer, int width, int he
             const console::Position position{column, row};
             const std::optional<console::Cell> wanted = renderer.known_cell(position);
             if (renderer.on_terminal(position) && wanted)
-                check(renderer.shown_cell(position) == wanted);
+                check(renderer.terminal_cell(position) == wanted);
         }
     }
 }

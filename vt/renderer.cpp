@@ -48,14 +48,14 @@ void Renderer::build_colour_sequences() {
     }
 }
 
-std::uint8_t Renderer::shown_attribute(std::uint8_t attribute) const {
+std::uint8_t Renderer::attribute_in_terminal_colours(std::uint8_t attribute) const {
     return capabilities_.colours >= 8 ? attribute : console::start_up_attribute;
 }
 
 // Without colours every cell shows in the terminal's one pair; a glyph drawn
 // in its own background colour (the rain's black blocks on black) was meant
 // to be invisible, and shows as the blank it looks like in colour.
-console::Cell Renderer::shown_cell(console::Cell cell) const {
+console::Cell Renderer::cell_in_terminal_colours(console::Cell cell) const {
     if (capabilities_.colours >= 8) return cell;
     const bool glyph_invisible = (cell.attribute & 0x0F) == (cell.attribute >> 4);
     return console::Cell{glyph_invisible ? static_cast<std::uint8_t>(' ') : cell.glyph,
@@ -80,7 +80,7 @@ std::optional<console::Cell> Renderer::known_cell(console::Position position) co
     return wanted.known ? std::optional<console::Cell>(wanted.cell) : std::nullopt;
 }
 
-std::optional<console::Cell> Renderer::shown_cell(console::Position position) const {
+std::optional<console::Cell> Renderer::terminal_cell(console::Position position) const {
     if (!visible(position)) return std::nullopt;
     const KnownCell& shown = shown_[index_of(position)];
     return shown.known ? std::optional<console::Cell>(shown.cell) : std::nullopt;
@@ -100,7 +100,7 @@ void Renderer::put_cells(console::Position start, std::span<const console::Cell>
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const console::Position position{start.column + static_cast<int>(i), start.row};
         if (position.column > width_) break;
-        draw_cell(position, shown_cell(cells[i]));
+        draw_cell(position, cell_in_terminal_colours(cells[i]));
     }
 }
 
@@ -112,7 +112,7 @@ void Renderer::draw_cell(console::Position position, console::Cell cell) {
 }
 
 void Renderer::fill_screen(console::Cell cell) {
-    cell = shown_cell(cell);
+    cell = cell_in_terminal_colours(cell);
     std::fill(wanted_.begin(), wanted_.end(), KnownCell{cell, true});
     mark_all_rows_dirty();
     // A clear wipes whatever an earlier frame still owed the screen.
@@ -158,7 +158,7 @@ void Renderer::send_clear(std::uint8_t attribute) {
 
 void Renderer::scroll_up(std::uint8_t attribute) {
     present();
-    attribute = shown_attribute(attribute);
+    attribute = attribute_in_terminal_colours(attribute);
     const console::Cell blank{' ', attribute};
     const auto row_length = static_cast<std::ptrdiff_t>(width_);
     std::move(wanted_.begin() + row_length, wanted_.end(), wanted_.begin());
@@ -182,7 +182,7 @@ void Renderer::scroll_up(std::uint8_t attribute) {
 
 void Renderer::write_at_unknown_cursor(std::string_view bytes, std::uint8_t attribute) {
     present();
-    set_attribute(shown_attribute(attribute));
+    set_attribute(attribute_in_terminal_colours(attribute));
     for (const char byte : bytes) {
         switch (byte) {
             case '\a':

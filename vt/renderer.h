@@ -62,7 +62,7 @@ public:
     std::optional<console::Cell> known_cell(console::Position position) const;
     // What the terminal shows in a cell now, as far as the frames sent say;
     // empty while unknown or outside the terminal. For checks.
-    std::optional<console::Cell> shown_cell(console::Position position) const;
+    std::optional<console::Cell> terminal_cell(console::Position position) const;
     bool on_terminal(console::Position position) const { return visible(position); }
 
 private:
@@ -72,8 +72,8 @@ private:
     };
 
     void build_colour_sequences();
-    std::uint8_t shown_attribute(std::uint8_t attribute) const;
-    console::Cell shown_cell(console::Cell cell) const;
+    std::uint8_t attribute_in_terminal_colours(std::uint8_t attribute) const;
+    console::Cell cell_in_terminal_colours(console::Cell cell) const;
     bool visible(console::Position position) const;
     std::size_t index_of(console::Position position) const;
     bool screen_known() const;
