@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "vt/ansi_colour.h"
+
 namespace vt {
 namespace {
-
-// The console numbers colours blue-green-red from bit 0, ANSI red-green-blue.
-int ansi_colour(int console_colour) {
-    return (console_colour & 2) | ((console_colour & 1) << 2) | ((console_colour & 4) >> 2);
-}
 
 std::string foreground_code(std::uint8_t attribute) {
     const int base = (attribute & 0x08) != 0 ? 90 : 30;
