@@ -23,25 +23,25 @@ public:
         if (renderer_) renderer_->set_cursor_position(position);
     }
     void set_cursor_shape(console::CursorShape shape) override {
-        if (ready_to_draw()) renderer_->set_cursor_shape(shape);
+        if (prepare_to_draw()) renderer_->set_cursor_shape(shape);
     }
     void put_cells(console::Position start, std::span<const console::Cell> cells) override {
-        if (ready_to_draw()) renderer_->put_cells(start, cells);
+        if (prepare_to_draw()) renderer_->put_cells(start, cells);
     }
     void fill_screen(console::Cell cell) override {
-        if (ready_to_draw()) renderer_->fill_screen(cell);
+        if (prepare_to_draw()) renderer_->fill_screen(cell);
     }
     void scroll_up(std::uint8_t attribute) override {
-        if (ready_to_draw()) renderer_->scroll_up(attribute);
+        if (prepare_to_draw()) renderer_->scroll_up(attribute);
     }
     void write_at_unknown_cursor(std::string_view bytes, std::uint8_t attribute) override {
-        if (ready_to_draw()) renderer_->write_at_unknown_cursor(bytes, attribute);
+        if (prepare_to_draw()) renderer_->write_at_unknown_cursor(bytes, attribute);
     }
     void beep() override {
-        if (ready_to_draw()) renderer_->beep();
+        if (prepare_to_draw()) renderer_->beep();
     }
     void present() override {
-        if (ready_to_draw()) renderer_->present();
+        if (prepare_to_draw()) renderer_->present();
     }
 
     bool enter_raw_input() override { return true; }
@@ -60,8 +60,10 @@ protected:
         info_ = info;
         renderer_ = &renderer;
     }
-    // Asked before every drawing operation; false when nothing can be drawn.
-    virtual bool ready_to_draw() { return renderer_ != nullptr; }
+    // Called before every drawing operation to bring the terminal up to date
+    // (a backend repaints here what a resize or a resume took away); false when
+    // nothing can be drawn.
+    virtual bool prepare_to_draw() { return renderer_ != nullptr; }
 
     console::ScreenInfo info_{};
     Renderer* renderer_ = nullptr;
