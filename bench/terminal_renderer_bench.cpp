@@ -5,7 +5,7 @@
 
 #include "runtime/random_source.h"
 #include "vt/capabilities.h"
-#include "vt/output_sink.h"
+#include "vt/counting_sink.h"
 #include "vt/renderer.h"
 
 namespace {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
 namespace vt {
@@ -11,16 +10,6 @@ class OutputSink {
 public:
     virtual ~OutputSink() = default;
     virtual void append(std::string_view bytes) = 0;
-};
-
-// Drops the terminal bytes and counts them.
-class CountingSink : public OutputSink {
-public:
-    void append(std::string_view bytes) override { count_ += bytes.size(); }
-    std::size_t count() const { return count_; }
-
-private:
-    std::size_t count_ = 0;
 };
 
 }  // namespace vt
