@@ -17,61 +17,73 @@ std::size_t add_costs(std::size_t a, std::size_t b) {
     return a == unavailable || b == unavailable ? unavailable : a + b;
 }
 
-// Moving right over cells that already show what the terminal would be sent
-// again can be done by sending them, when they are few.
-std::size_t rewrite_cost(console::Position from, console::Position to,
-                         const RewritableCells& cells) {
-    if (from.row != to.row || to.column <= from.column || to.column - from.column > longest_rewrite)
-        return unavailable;
-    std::size_t cost = 0;
-    for (int column = from.column; column < to.column; ++column) {
-        const std::string_view bytes = cells.rewrite_bytes({column, from.row});
-        if (bytes.empty()) return unavailable;
-        cost += bytes.size();
-    }
-    return cost;
-}
-
-void rewrite(console::Position from, console::Position to, const RewritableCells& cells,
-             OutputSink& sink) {
-    for (int column = from.column; column < to.column; ++column)
-        sink.append(cells.rewrite_bytes({column, from.row}));
-}
-
 }  // namespace
 
-CursorMotion::CursorMotion(const Capabilities& capabilities, int width, int height)
+CursorMotion::CursorMotion(const Capabilities& capabilities, const GlyphTable& glyphs, int width,
+                           int height)
     : cursor_address_(capabilities.cursor_address ? capabilities.cursor_address
                                                   : ansi_capabilities(true).cursor_address),
       relative_sequences_{capabilities.cursor_right, capabilities.cursor_left,
                           capabilities.cursor_up, capabilities.cursor_down},
       cursor_home_(capabilities.cursor_home),
+      glyphs_(glyphs),
       width_(width),
       address_cache_(static_cast<std::size_t>(width * height)) {
     for (auto& cache : relative_cache_)
         cache.resize(static_cast<std::size_t>(std::max(width, height) + 1));
 }
 
-void CursorMotion::move_elsewhere(std::optional<console::Position> from, console::Position to,
-                                  const RewritableCells& cells, OutputSink& sink) {
+void CursorMotion::move(const std::optional<console::Position>& from, console::Position to,
+                        const ShownRow& row, OutputSink& sink) {
+    if (from == to) return;
     const std::string* absolute = &address(to);
     if (to == console::Position{1, 1} && !cursor_home_.empty() &&
         cursor_home_.size() < absolute->size())
         absolute = &cursor_home_;
-    const std::size_t absolute_cost = absolute->size();
-    if (from) {
+    if (from && !absolute->empty()) {
         const std::size_t relative = relative_cost(*from, to);
-        const std::size_t rewritten = rewrite_cost(*from, to, cells);
-        if (rewritten <= relative && rewritten < absolute_cost) {
-            rewrite(*from, to, cells, sink);
+        // Sending cells again wins over a relative move of as many bytes, and
+        // only a shorter one wins over the address.
+        if (rewrite_fits(*from, to, std::min(relative, absolute->size() - 1), row)) {
+            rewrite(*from, to, row, sink);
             return;
         }
-        if (relative < absolute_cost) {
+        if (relative < absolute->size()) {
             send_relative_move(*from, to, sink);
             return;
         }
     }
     sink.append(*absolute);
+}
+
+// Whether moving right over cells can be done by sending them again in at
+// most `most` bytes: only over a few, each shown as the colours and the
+// character set in effect would send it. Every cell takes a byte at least, so
+// a long way is turned down before any cell is looked at: the rain prices a
+// move for every digit it draws.
+bool CursorMotion::rewrite_fits(console::Position from, console::Position to, std::size_t most,
+                                const ShownRow& row) const {
+    if (from.row != to.row || to.column <= from.column || to.column - from.column > longest_rewrite)
+        return false;
+    if (static_cast<std::size_t>(to.column - from.column) > most) return false;
+    if (!row.attribute || !row.alt_charset) return false;
+    std::size_t cost = 0;
+    for (int column = from.column; column < to.column; ++column) {
+        const KnownCell& shown = row.cells[static_cast<std::size_t>(column - 1)];
+        const Glyph& glyph = glyphs_[shown.cell.glyph];
+        if (!shown.known || shown.cell.attribute != *row.attribute ||
+            glyph.alt_charset != *row.alt_charset)
+            return false;
+        cost += glyph.length;
+        if (cost > most) return false;
+    }
+    return true;
+}
+
+void CursorMotion::rewrite(console::Position from, console::Position to, const ShownRow& row,
+                           OutputSink& sink) const {
+    for (int column = from.column; column < to.column; ++column)
+        sink.append(glyphs_[row.cells[static_cast<std::size_t>(column - 1)].cell.glyph].view());
 }
 
 const std::string& CursorMotion::address(console::Position target) {

@@ -31,7 +31,7 @@ Renderer::Renderer(Capabilities capabilities, int width, int height, OutputSink&
       shown_(static_cast<std::size_t>(width * height)),
       dirty_rows_(static_cast<std::size_t>(height) + 1),
       glyphs_(glyph_table(capabilities_)),
-      cursor_motion_(capabilities_, width, height) {
+      cursor_motion_(capabilities_, glyphs_, width, height) {
     build_colour_sequences();
 }
 
@@ -326,20 +326,12 @@ void Renderer::set_attribute(std::uint8_t attribute) {
 }
 
 void Renderer::move_cursor_to(console::Position target) {
-    cursor_motion_.move(terminal_cursor_, target, *this, sink_);
+    if (terminal_cursor_ == target) return;  // the cell after the last one sent: no call
+    const ShownRow row{
+        std::span(shown_).subspan(index_of({1, target.row}), static_cast<std::size_t>(width_)),
+        terminal_attribute_, alt_charset_};
+    cursor_motion_.move(terminal_cursor_, target, row, sink_);
     terminal_cursor_ = target;
-}
-
-// A cell goes out again as the terminal shows it only while the colours and
-// the character set it needs are the ones in effect.
-std::string_view Renderer::rewrite_bytes(console::Position position) const {
-    if (!terminal_attribute_ || !alt_charset_) return {};
-    const KnownCell& shown = shown_[index_of(position)];
-    const Glyph& glyph = glyphs_[shown.cell.glyph];
-    if (!shown.known || shown.cell.attribute != *terminal_attribute_ ||
-        glyph.alt_charset != *alt_charset_)
-        return {};
-    return glyph.view();
 }
 
 }  // namespace vt

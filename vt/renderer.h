@@ -25,7 +25,7 @@ namespace vt {
 // what is pending, so the terminal sees the operations in the console's order.
 // Cursor moves are deferred until output or a sync point needs them, and take
 // the fewest bytes available.
-class Renderer : private RewritableCells {
+class Renderer {
 public:
     Renderer(Capabilities capabilities, int width, int height, OutputSink& sink);
 
@@ -66,11 +66,6 @@ public:
     bool on_terminal(console::Position position) const { return visible(position); }
 
 private:
-    struct KnownCell {
-        console::Cell cell;
-        bool known = false;
-    };
-
     void build_colour_sequences();
     std::uint8_t attribute_in_terminal_colours(std::uint8_t attribute) const;
     console::Cell cell_in_terminal_colours(console::Cell cell) const;
@@ -87,8 +82,6 @@ private:
     void send_cursor_shape(console::CursorShape shape);
     void set_attribute(std::uint8_t attribute);
     void move_cursor_to(console::Position target);
-    // For the cursor motion: the cells it may send again to move right.
-    std::string_view rewrite_bytes(console::Position position) const override;
     void send_clear(std::uint8_t attribute);
 
     Capabilities capabilities_;

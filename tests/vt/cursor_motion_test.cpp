@@ -3,14 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "recording_sink.h"
 #include "vt/capabilities.h"
+#include "vt/glyph_table.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ Capabilities ansi() {
     return vt::ansi_capabilities(true);
 }
 
-Capabilities without_relative_moves() {
+Capabilities no_relative_moves() {
     Capabilities capabilities = ansi();
     capabilities.cursor_right = nullptr;
     capabilities.cursor_left = nullptr;
@@ -42,50 +43,52 @@ Capabilities without_address() {
     return capabilities;
 }
 
-// The row the cursor moves along, from column 1: what each cell would be sent
-// as again, empty for a cell that cannot be (other colours, or unknown).
-class ShownRow final : public vt::RewritableCells {
-public:
-    explicit ShownRow(std::vector<std::string> cells) : cells_(std::move(cells)) {}
-
-    std::string_view rewrite_bytes(Position position) const override {
-        const auto index = static_cast<std::size_t>(position.column - 1);
-        return index < cells_.size() ? std::string_view(cells_[index]) : std::string_view();
-    }
-
-private:
-    std::vector<std::string> cells_;
-};
-
-// One cell a letter; '~' a cell that cannot be sent again.
-std::vector<std::string> row_of(std::string_view letters) {
-    std::vector<std::string> cells;
-    for (const char letter : letters)
-        cells.push_back(letter == '~' ? std::string() : std::string(1, letter));
-    return cells;
+Capabilities line_drawing() {
+    Capabilities capabilities = vt::ansi_capabilities(false);
+    capabilities.enter_alt_charset = "\x1b(0";
+    capabilities.exit_alt_charset = "\x1b(B";
+    capabilities.alt_charset_pairs = "qqxx";
+    return capabilities;
 }
+
+constexpr std::uint8_t current_attribute = 0x07;
+const std::string xs(120, 'x');  // a long row that can be sent again
 
 struct MotionCase {
     std::string name;
     Capabilities (*capabilities)();
     std::optional<Position> from;  // empty: where the cursor is is unknown
     Position to;
-    std::vector<std::string> shown;
+    // The row's cells from column 1, each in the colours in effect but '~', a
+    // cell in other colours; the rest of the row is unknown.
+    std::string shown;
     std::string expected;
+    std::optional<std::uint8_t> attribute = current_attribute;  // empty: unknown
 };
 
 void PrintTo(const MotionCase& test_case, std::ostream* out) {
     *out << test_case.name;
 }
 
+std::vector<vt::KnownCell> row_of(std::string_view shown) {
+    std::vector<vt::KnownCell> cells(255);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto glyph = static_cast<std::uint8_t>(shown[i]);
+        cells[i] = {{glyph, glyph == '~' ? std::uint8_t{0x0A} : current_attribute}, true};
+    }
+    return cells;
+}
+
 class CursorMotionTest : public testing::TestWithParam<MotionCase> {};
 
 TEST_P(CursorMotionTest, SendsTheCheapestMove) {
     const MotionCase& test_case = GetParam();
-    vt::CursorMotion motion(test_case.capabilities(), 255, 255);
-    const ShownRow row(test_case.shown);
+    const Capabilities capabilities = test_case.capabilities();
+    const vt::GlyphTable glyphs = vt::glyph_table(capabilities);
+    vt::CursorMotion motion(capabilities, glyphs, 255, 255);
+    const std::vector<vt::KnownCell> cells = row_of(test_case.shown);
     vt_test::RecordingSink sink;
-    motion.move(test_case.from, test_case.to, row, sink);
+    motion.move(test_case.from, test_case.to, {cells, test_case.attribute, false}, sink);
     EXPECT_EQ(sink.take(), test_case.expected);
 }
 
@@ -104,47 +107,20 @@ const MotionCase motion_cases[] = {
     {"DownTheColumn", ansi, Position{6, 1}, {6, 4}, {}, "\x1b[3B"},
     {"DiagonalNearTheCornerAddressed", ansi, Position{7, 3}, {10, 5}, {}, "\x1b[5;10H"},
     {"DiagonalFarFromTheCornerRelative", ansi, Position{150, 90}, {151, 91}, {}, "\x1b[1B\x1b[1C"},
-    {"WithoutRelativeMovesAddressed",
-     without_relative_moves,
-     Position{5, 3},
-     {9, 3},
-     {},
-     "\x1b[3;9H"},
+    {"NoRelativeMovesAddressed", no_relative_moves, Position{5, 3}, {9, 3}, {}, "\x1b[3;9H"},
 
     // The cells on the way sent again, when that is no longer than a move.
-    {"ShortGapRewritten", ansi, Position{2, 1}, {4, 1}, row_of("ABCD"), "BC"},
-    {"RewriteAsLongAsTheMoveWins", ansi, Position{1, 1}, {5, 1}, row_of("ABCDE"), "ABCD"},
-    {"RewriteLongerThanTheMoveLoses", ansi, Position{1, 1}, {6, 1}, row_of("ABCDEF"), "\x1b[5C"},
-    {"CellThatCannotBeSentAgainBlocksTheRewrite",
-     ansi,
-     Position{2, 1},
-     {4, 1},
-     row_of("A~CD"),
-     "\x1b[2C"},
-    {"GlyphsCostTheirBytes",
-     ansi,
-     Position{2, 1},
-     {4, 1},
-     {"A", "\u2500", "\u2500", "D"},
-     "\x1b[2C"},
-    {"WithoutRelativeMovesGapRewritten",
-     without_relative_moves,
-     Position{2, 1},
-     {5, 1},
-     row_of("ABCDE"),
-     "BCD"},
-    {"EightCellsRewritten",
-     without_relative_moves,
-     Position{100, 100},
-     {108, 100},
-     row_of(std::string(120, 'x')),
-     std::string(8, 'x')},
-    {"NineCellsAddressedThoughLonger",
-     without_relative_moves,
-     Position{100, 100},
-     {109, 100},
-     row_of(std::string(120, 'x')),
-     "\x1b[100;109H"},
+    {"ShortGapRewritten", ansi, Position{2, 1}, {4, 1}, "ABCD", "BC"},
+    {"RewriteAsLongAsTheMoveWins", ansi, Position{1, 1}, {5, 1}, "ABCDE", "ABCD"},
+    {"RewriteLongerThanTheMoveLoses", ansi, Position{1, 1}, {6, 1}, "ABCDEF", "\x1b[5C"},
+    {"CellInOtherColoursNotRewritten", ansi, Position{2, 1}, {4, 1}, "A~CD", "\x1b[2C"},
+    {"UnknownCellNotRewritten", ansi, Position{2, 1}, {4, 1}, "AB", "\x1b[2C"},
+    {"UnknownColoursNothingRewritten", ansi, Position{2, 1}, {4, 1}, "ABCD", "\x1b[2C", {}},
+    {"GlyphsCostTheirBytes", ansi, Position{2, 1}, {4, 1}, "A\xC4\xC4Z", "\x1b[2C"},
+    {"LineDrawingGlyphNotRewritten", line_drawing, Position{2, 1}, {4, 1}, "A\xC4ZZ", "\x1b[2C"},
+    {"NoRelativeMovesGapRewritten", no_relative_moves, Position{2, 1}, {5, 1}, "ABCDE", "BCD"},
+    {"EightCellsRewritten", no_relative_moves, Position{100, 100}, {108, 100}, xs, "xxxxxxxx"},
+    {"NineCellsAddressed", no_relative_moves, Position{100, 100}, {109, 100}, xs, "\x1b[100;109H"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Moves, CursorMotionTest, testing::ValuesIn(motion_cases),
