@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "recording_sink.h"
+#include "test_terminals.h"
 #include "vt/capabilities.h"
 #include "vt/glyph_table.h"
 
@@ -17,13 +18,11 @@ namespace {
 
 using console::Position;
 using vt::Capabilities;
-
-Capabilities ansi() {
-    return vt::ansi_capabilities(true);
-}
+using vt_test::utf8_ansi;
+using vt_test::with_line_drawing_set;
 
 Capabilities no_relative_moves() {
-    Capabilities capabilities = ansi();
+    Capabilities capabilities = utf8_ansi();
     capabilities.cursor_right = nullptr;
     capabilities.cursor_left = nullptr;
     capabilities.cursor_up = nullptr;
@@ -32,22 +31,14 @@ Capabilities no_relative_moves() {
 }
 
 Capabilities without_home() {
-    Capabilities capabilities = ansi();
+    Capabilities capabilities = utf8_ansi();
     capabilities.cursor_home.clear();
     return capabilities;
 }
 
 Capabilities without_address() {
-    Capabilities capabilities = ansi();
+    Capabilities capabilities = utf8_ansi();
     capabilities.cursor_address = nullptr;
-    return capabilities;
-}
-
-Capabilities line_drawing() {
-    Capabilities capabilities = vt::ansi_capabilities(false);
-    capabilities.enter_alt_charset = "\x1b(0";
-    capabilities.exit_alt_charset = "\x1b(B";
-    capabilities.alt_charset_pairs = "qqxx";
     return capabilities;
 }
 
@@ -94,30 +85,31 @@ TEST_P(CursorMotionTest, SendsTheCheapestMove) {
 
 const MotionCase motion_cases[] = {
     // From nowhere known: an address, or home when that is shorter.
-    {"UnknownCursorIsAddressed", ansi, std::nullopt, {10, 5}, {}, "\x1b[5;10H"},
-    {"UnknownCursorToTheCornerGoesHome", ansi, std::nullopt, {1, 1}, {}, "\x1b[H"},
+    {"UnknownCursorIsAddressed", utf8_ansi, std::nullopt, {10, 5}, {}, "\x1b[5;10H"},
+    {"UnknownCursorToTheCornerGoesHome", utf8_ansi, std::nullopt, {1, 1}, {}, "\x1b[H"},
     {"CornerAddressedWithoutAHomeSequence", without_home, std::nullopt, {1, 1}, {}, "\x1b[1;1H"},
     {"WithoutAnAddressSequencePlainAnsi", without_address, std::nullopt, {10, 5}, {}, "\x1b[5;10H"},
-    {"AlreadyThereSendsNothing", ansi, Position{10, 5}, {10, 5}, {}, ""},
+    {"AlreadyThereSendsNothing", utf8_ansi, Position{10, 5}, {10, 5}, {}, ""},
 
     // Relative moves when shorter than the address.
-    {"RightAlongTheRow", ansi, Position{5, 3}, {9, 3}, {}, "\x1b[4C"},
-    {"LeftAlongTheRow", ansi, Position{9, 3}, {5, 3}, {}, "\x1b[4D"},
-    {"UpTheColumn", ansi, Position{6, 3}, {6, 1}, {}, "\x1b[2A"},
-    {"DownTheColumn", ansi, Position{6, 1}, {6, 4}, {}, "\x1b[3B"},
-    {"DiagonalNearTheCornerAddressed", ansi, Position{7, 3}, {10, 5}, {}, "\x1b[5;10H"},
-    {"DiagonalFarFromTheCornerRelative", ansi, Position{150, 90}, {151, 91}, {}, "\x1b[1B\x1b[1C"},
+    {"RightAlongTheRow", utf8_ansi, Position{5, 3}, {9, 3}, {}, "\x1b[4C"},
+    {"LeftAlongTheRow", utf8_ansi, Position{9, 3}, {5, 3}, {}, "\x1b[4D"},
+    {"UpTheColumn", utf8_ansi, Position{6, 3}, {6, 1}, {}, "\x1b[2A"},
+    {"DownTheColumn", utf8_ansi, Position{6, 1}, {6, 4}, {}, "\x1b[3B"},
+    {"DiagonalNearTheCornerAddressed", utf8_ansi, Position{7, 3}, {10, 5}, {}, "\x1b[5;10H"},
+    {"DiagonalFarOutRelative", utf8_ansi, Position{150, 90}, {151, 91}, {}, "\x1b[1B\x1b[1C"},
     {"NoRelativeMovesAddressed", no_relative_moves, Position{5, 3}, {9, 3}, {}, "\x1b[3;9H"},
 
     // The cells on the way sent again, when that is no longer than a move.
-    {"ShortGapRewritten", ansi, Position{2, 1}, {4, 1}, "ABCD", "BC"},
-    {"RewriteAsLongAsTheMoveWins", ansi, Position{1, 1}, {5, 1}, "ABCDE", "ABCD"},
-    {"RewriteLongerThanTheMoveLoses", ansi, Position{1, 1}, {6, 1}, "ABCDEF", "\x1b[5C"},
-    {"CellInOtherColoursNotRewritten", ansi, Position{2, 1}, {4, 1}, "A~CD", "\x1b[2C"},
-    {"UnknownCellNotRewritten", ansi, Position{2, 1}, {4, 1}, "AB", "\x1b[2C"},
-    {"UnknownColoursNothingRewritten", ansi, Position{2, 1}, {4, 1}, "ABCD", "\x1b[2C", {}},
-    {"GlyphsCostTheirBytes", ansi, Position{2, 1}, {4, 1}, "A\xC4\xC4Z", "\x1b[2C"},
-    {"LineDrawingGlyphNotRewritten", line_drawing, Position{2, 1}, {4, 1}, "A\xC4ZZ", "\x1b[2C"},
+    {"ShortGapRewritten", utf8_ansi, Position{2, 1}, {4, 1}, "ABCD", "BC"},
+    {"RewriteAsLongAsTheMoveWins", utf8_ansi, Position{1, 1}, {5, 1}, "ABCDE", "ABCD"},
+    {"RewriteLongerThanTheMoveLoses", utf8_ansi, Position{1, 1}, {6, 1}, "ABCDEF", "\x1b[5C"},
+    {"CellInOtherColoursNotRewritten", utf8_ansi, Position{2, 1}, {4, 1}, "A~CD", "\x1b[2C"},
+    {"UnknownCellNotRewritten", utf8_ansi, Position{2, 1}, {4, 1}, "AB", "\x1b[2C"},
+    {"UnknownColoursNothingRewritten", utf8_ansi, Position{2, 1}, {4, 1}, "ABCD", "\x1b[2C", {}},
+    {"GlyphsCostTheirBytes", utf8_ansi, Position{2, 1}, {4, 1}, "A\xC4\xC4Z", "\x1b[2C"},
+    // A box glyph goes out in the line-drawing set, which is not in effect.
+    {"BoxGlyphNotRewritten", with_line_drawing_set, Position{2, 1}, {4, 1}, "A\xC4ZZ", "\x1b[2C"},
     {"NoRelativeMovesGapRewritten", no_relative_moves, Position{2, 1}, {5, 1}, "ABCDE", "BCD"},
     {"EightCellsRewritten", no_relative_moves, Position{100, 100}, {108, 100}, xs, "xxxxxxxx"},
     {"NineCellsAddressed", no_relative_moves, Position{100, 100}, {109, 100}, xs, "\x1b[100;109H"},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "recording_sink.h"
+#include "test_terminals.h"
 #include "vt/capabilities.h"
 
 namespace {
@@ -21,18 +22,8 @@ using testing::HasSubstr;
 using vt::Capabilities;
 using vt::Renderer;
 using vt_test::RecordingSink;
-
-Capabilities utf8_ansi() {
-    return vt::ansi_capabilities(true);
-}
-
-Capabilities with_line_drawing_set() {
-    Capabilities capabilities = vt::ansi_capabilities(false);
-    capabilities.enter_alt_charset = "\x1b(0";
-    capabilities.exit_alt_charset = "\x1b(B";
-    capabilities.alt_charset_pairs = "``aaffggjjkkllmmnnqqttuuvvwwxx00";
-    return capabilities;
-}
+using vt_test::utf8_ansi;
+using vt_test::with_line_drawing_set;
 
 // A terminal whose line-drawing set sits in G1 and must be designated first.
 Capabilities with_shifted_line_drawing_set() {
