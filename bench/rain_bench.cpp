@@ -24,6 +24,9 @@
 #include "platform/posix/terminfo_capabilities.h"
 #include "platform/posix/tty_output.h"
 #include "testing/pinned_clock.h"
+#include "vt/capabilities.h"
+#include "vt/counting_sink.h"
+#include "vt/output_sink.h"
 #include "vt/renderer.h"
 #include "vt/rendering_terminal.h"
 

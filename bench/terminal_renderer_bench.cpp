@@ -4,8 +4,9 @@
 #include <cstdint>
 
 #include "runtime/random_source.h"
+#include "vt/capabilities.h"
+#include "vt/counting_sink.h"
 #include "vt/renderer.h"
-#include "vt/rendering_terminal.h"
 
 namespace {
 

@@ -19,6 +19,8 @@
 #include "console/console.h"
 #include "console/terminal.h"
 #include "console_script.h"
+#include "vt/capabilities.h"
+#include "vt/output_sink.h"
 #include "vt/renderer.h"
 #include "vt/rendering_terminal.h"
 
@@ -116,7 +118,7 @@ FUZZ_CHECKING void compare_shown(const vt::Renderer& renderer, int width, int he
             const console::Position position{column, row};
             const std::optional<console::Cell> wanted = renderer.known_cell(position);
             if (renderer.on_terminal(position) && wanted)
-                check(renderer.shown_cell(position) == wanted);
+                check(renderer.terminal_cell(position) == wanted);
         }
     }
 }

@@ -7,15 +7,9 @@
 #include "console/cell.h"
 #include "console/cp437.h"
 #include "testing/pty_harness.h"
+#include "vt/ansi_colour.h"
 
 namespace e2e {
-
-// The console counts colour bits blue-green-red from bit 0, the terminal's
-// palette red-green-blue; the intensity bit means the same on both.
-inline int palette_colour(int console_colour) {
-    return (console_colour & 0x0A) | ((console_colour & 0x01) << 2) |
-           ((console_colour & 0x04) >> 2);
-}
 
 inline ScreenCell as_shown(const console::Cell& cell) {
     ScreenCell shown;
@@ -23,9 +17,8 @@ inline ScreenCell as_shown(const console::Cell& cell) {
     shown.glyph = glyph == 0 ? U' ' : glyph;
     // Drawn in the terminal's own colours rather than palette ones.
     if (cell.attribute == console::start_up_attribute) return shown;
-    shown.foreground = palette_colour(cell.attribute & 0x0F);
-    shown.background =
-        palette_colour(((cell.attribute >> 4) & 0x07) | ((cell.attribute & 0x80) != 0 ? 0x08 : 0));
+    shown.foreground = vt::ansi_colour(cell.attribute & 0x0F);
+    shown.background = vt::ansi_colour(cell.attribute >> 4);
     return shown;
 }
 

@@ -1,26 +1,12 @@
 #include "vt/renderer.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
-#include "console/cp437.h"
-#include "runtime/utf8.h"
+#include "vt/ansi_colour.h"
 
 namespace vt {
 namespace {
-
-constexpr std::size_t unavailable = std::numeric_limits<std::size_t>::max();
-constexpr int longest_rewrite = 8;  // cells worth re-sending instead of a cursor move
-
-std::string csi(int number, char final_byte) {
-    return "\x1b[" + std::to_string(number) + final_byte;
-}
-
-// The console numbers colours blue-green-red from bit 0, ANSI red-green-blue.
-int ansi_colour(int console_colour) {
-    return (console_colour & 2) | ((console_colour & 1) << 2) | ((console_colour & 4) >> 2);
-}
 
 std::string foreground_code(std::uint8_t attribute) {
     const int base = (attribute & 0x08) != 0 ? 90 : 30;
@@ -32,70 +18,7 @@ std::string background_code(std::uint8_t attribute) {
     return std::to_string(base + ansi_colour((attribute >> 4) & 0x07));
 }
 
-// How a code page 437 line or block glyph looks without Unicode: its letter in
-// the terminal's line-drawing set, and a plain ASCII stand-in.
-struct LineDrawing {
-    std::uint8_t byte;
-    char alt_letter;
-    char ascii;
-};
-
-constexpr LineDrawing line_drawings[] = {
-    {0xB3, 'x', '|'}, {0xBA, 'x', '|'}, {0xC4, 'q', '-'}, {0xCD, 'q', '='}, {0xDA, 'l', '+'},
-    {0xC9, 'l', '+'}, {0xD5, 'l', '+'}, {0xD6, 'l', '+'}, {0xBF, 'k', '+'}, {0xBB, 'k', '+'},
-    {0xB8, 'k', '+'}, {0xB7, 'k', '+'}, {0xC0, 'm', '+'}, {0xC8, 'm', '+'}, {0xD4, 'm', '+'},
-    {0xD3, 'm', '+'}, {0xD9, 'j', '+'}, {0xBC, 'j', '+'}, {0xBE, 'j', '+'}, {0xBD, 'j', '+'},
-    {0xC3, 't', '+'}, {0xCC, 't', '+'}, {0xC6, 't', '+'}, {0xC7, 't', '+'}, {0xB4, 'u', '+'},
-    {0xB9, 'u', '+'}, {0xB5, 'u', '+'}, {0xB6, 'u', '+'}, {0xC2, 'w', '+'}, {0xCB, 'w', '+'},
-    {0xD1, 'w', '+'}, {0xD2, 'w', '+'}, {0xC1, 'v', '+'}, {0xCA, 'v', '+'}, {0xCF, 'v', '+'},
-    {0xD0, 'v', '+'}, {0xC5, 'n', '+'}, {0xCE, 'n', '+'}, {0xD7, 'n', '+'}, {0xD8, 'n', '+'},
-    {0xDB, '0', '#'}, {0xB0, 'a', '#'}, {0xB1, 'a', '#'}, {0xB2, 'a', '#'}, {0xDC, 0, '#'},
-    {0xDD, 0, '#'},   {0xDE, 0, '#'},   {0xDF, 0, '#'},   {0xF8, 'f', 'o'}, {0xF1, 'g', '#'},
-    {0xF3, 'y', '<'}, {0xF2, 'z', '>'}, {0xE3, '{', '?'}, {0x9C, '}', '?'}, {0xFA, '~', '.'},
-    {0xF9, '~', '.'}, {0xFE, '~', '#'},
-};
-
-const LineDrawing* line_drawing_of(std::uint8_t byte) {
-    for (const LineDrawing& drawing : line_drawings)
-        if (drawing.byte == byte) return &drawing;
-    return nullptr;
-}
-
-// The character the terminal shows a line-drawing letter as, from pairs of
-// (letter, terminal character); 0 when the terminal has none.
-char alt_charset_character(std::string_view pairs, char letter) {
-    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
-        if (pairs[i] == letter) return pairs[i + 1];
-    return 0;
-}
-
-std::size_t byte_count(const std::string& bytes) {
-    return bytes.empty() ? unavailable : bytes.size();
-}
-
-std::size_t add_costs(std::size_t a, std::size_t b) {
-    return a == unavailable || b == unavailable ? unavailable : a + b;
-}
-
 }  // namespace
-
-Capabilities ansi_capabilities(bool utf8) {
-    Capabilities ansi;
-    ansi.cursor_address = [](int row, int column) {
-        return "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
-    };
-    ansi.cursor_up = [](int count) { return csi(count, 'A'); };
-    ansi.cursor_down = [](int count) { return csi(count, 'B'); };
-    ansi.cursor_right = [](int count) { return csi(count, 'C'); };
-    ansi.cursor_left = [](int count) { return csi(count, 'D'); };
-    ansi.cursor_home = "\x1b[H";
-    ansi.clear_screen = "\x1b[H\x1b[2J";
-    ansi.cursor_invisible = "\x1b[?25l";
-    ansi.cursor_normal = "\x1b[?25h";
-    ansi.cursor_very_visible = "\x1b[?25h";
-    ansi.utf8 = utf8;
-    return ansi;
-}
 
 Renderer::Renderer(Capabilities capabilities, int width, int height, OutputSink& sink)
     : capabilities_(std::move(capabilities)),
@@ -107,42 +30,9 @@ Renderer::Renderer(Capabilities capabilities, int width, int height, OutputSink&
       wanted_(static_cast<std::size_t>(width * height)),
       shown_(static_cast<std::size_t>(width * height)),
       dirty_rows_(static_cast<std::size_t>(height) + 1),
-      address_cache_(static_cast<std::size_t>(width * height)) {
-    if (!capabilities_.cursor_address)
-        capabilities_.cursor_address = ansi_capabilities(true).cursor_address;
-    for (auto& cache : relative_cache_)
-        cache.resize(static_cast<std::size_t>(std::max(width, height) + 1));
-    build_glyphs();
+      glyphs_(glyph_table(capabilities_)),
+      cursor_motion_(capabilities_, glyphs_, width, height) {
     build_colour_sequences();
-}
-
-void Renderer::build_glyphs() {
-    const bool alt_charset = !capabilities_.enter_alt_charset.empty();
-    for (int value = 0; value < 256; ++value) {
-        const auto byte = static_cast<std::uint8_t>(value);
-        Glyph& glyph = glyphs_[byte];
-        if (capabilities_.utf8) {
-            const char32_t code_point = byte == 0 ? U' ' : console::cp437_to_unicode(byte);
-            glyph.length = static_cast<std::uint8_t>(runtime::encode_utf8(code_point, glyph.bytes));
-            continue;
-        }
-        glyph.length = 1;
-        if (byte == 0) {
-            glyph.bytes[0] = ' ';
-        } else if (byte < 0x20 || byte == 0x7F) {
-            glyph.bytes[0] = '?';
-        } else if (byte < 0x7F) {
-            glyph.bytes[0] = static_cast<char>(byte);
-        } else if (const LineDrawing* drawing = line_drawing_of(byte)) {
-            const char shown = alt_charset ? alt_charset_character(capabilities_.alt_charset_pairs,
-                                                                   drawing->alt_letter)
-                                           : 0;
-            glyph.alt_charset = drawing->alt_letter != 0 && shown != 0;
-            glyph.bytes[0] = glyph.alt_charset ? shown : drawing->ascii;
-        } else {
-            glyph.bytes[0] = '?';
-        }
-    }
 }
 
 void Renderer::build_colour_sequences() {
@@ -155,14 +45,14 @@ void Renderer::build_colour_sequences() {
     }
 }
 
-std::uint8_t Renderer::shown_attribute(std::uint8_t attribute) const {
+std::uint8_t Renderer::attribute_in_terminal_colours(std::uint8_t attribute) const {
     return capabilities_.colours >= 8 ? attribute : console::start_up_attribute;
 }
 
 // Without colours every cell shows in the terminal's one pair; a glyph drawn
 // in its own background colour (the rain's black blocks on black) was meant
 // to be invisible, and shows as the blank it looks like in colour.
-console::Cell Renderer::shown_cell(console::Cell cell) const {
+console::Cell Renderer::cell_in_terminal_colours(console::Cell cell) const {
     if (capabilities_.colours >= 8) return cell;
     const bool glyph_invisible = (cell.attribute & 0x0F) == (cell.attribute >> 4);
     return console::Cell{glyph_invisible ? static_cast<std::uint8_t>(' ') : cell.glyph,
@@ -187,7 +77,7 @@ std::optional<console::Cell> Renderer::known_cell(console::Position position) co
     return wanted.known ? std::optional<console::Cell>(wanted.cell) : std::nullopt;
 }
 
-std::optional<console::Cell> Renderer::shown_cell(console::Position position) const {
+std::optional<console::Cell> Renderer::terminal_cell(console::Position position) const {
     if (!visible(position)) return std::nullopt;
     const KnownCell& shown = shown_[index_of(position)];
     return shown.known ? std::optional<console::Cell>(shown.cell) : std::nullopt;
@@ -207,7 +97,7 @@ void Renderer::put_cells(console::Position start, std::span<const console::Cell>
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const console::Position position{start.column + static_cast<int>(i), start.row};
         if (position.column > width_) break;
-        draw_cell(position, shown_cell(cells[i]));
+        draw_cell(position, cell_in_terminal_colours(cells[i]));
     }
 }
 
@@ -219,7 +109,7 @@ void Renderer::draw_cell(console::Position position, console::Cell cell) {
 }
 
 void Renderer::fill_screen(console::Cell cell) {
-    cell = shown_cell(cell);
+    cell = cell_in_terminal_colours(cell);
     std::fill(wanted_.begin(), wanted_.end(), KnownCell{cell, true});
     mark_all_rows_dirty();
     // A clear wipes whatever an earlier frame still owed the screen.
@@ -265,7 +155,7 @@ void Renderer::send_clear(std::uint8_t attribute) {
 
 void Renderer::scroll_up(std::uint8_t attribute) {
     present();
-    attribute = shown_attribute(attribute);
+    attribute = attribute_in_terminal_colours(attribute);
     const console::Cell blank{' ', attribute};
     const auto row_length = static_cast<std::ptrdiff_t>(width_);
     std::move(wanted_.begin() + row_length, wanted_.end(), wanted_.begin());
@@ -289,7 +179,7 @@ void Renderer::scroll_up(std::uint8_t attribute) {
 
 void Renderer::write_at_unknown_cursor(std::string_view bytes, std::uint8_t attribute) {
     present();
-    set_attribute(shown_attribute(attribute));
+    set_attribute(attribute_in_terminal_colours(attribute));
     for (const char byte : bytes) {
         switch (byte) {
             case '\a':
@@ -436,112 +326,12 @@ void Renderer::set_attribute(std::uint8_t attribute) {
 }
 
 void Renderer::move_cursor_to(console::Position target) {
-    if (terminal_cursor_ == target) return;
-    const std::string* absolute = &absolute_move(target);
-    if (target == console::Position{1, 1} && !capabilities_.cursor_home.empty() &&
-        capabilities_.cursor_home.size() < absolute->size())
-        absolute = &capabilities_.cursor_home;
-    std::size_t absolute_cost = absolute->size();
-    if (terminal_cursor_) {
-        const console::Position from = *terminal_cursor_;
-        const std::size_t relative = relative_cost(from, target);
-        const std::size_t rewrite = rewrite_cost(from, target);
-        if (rewrite <= relative && rewrite < absolute_cost) {
-            rewrite_cells(from, target);
-            terminal_cursor_ = target;
-            return;
-        }
-        if (relative < absolute_cost) {
-            emit_relative_move(from, target);
-            terminal_cursor_ = target;
-            return;
-        }
-    }
-    sink_.append(*absolute);
+    if (terminal_cursor_ == target) return;  // the cell after the last one sent: no call
+    const ShownRow row{
+        std::span(shown_).subspan(index_of({1, target.row}), static_cast<std::size_t>(width_)),
+        terminal_attribute_, alt_charset_};
+    cursor_motion_.move(terminal_cursor_, target, row, sink_);
     terminal_cursor_ = target;
-}
-
-// Moving right over cells that already show what the shadow holds can be done
-// by sending them again, when they are few and need no colour or charset change.
-std::size_t Renderer::rewrite_cost(console::Position from, console::Position to) const {
-    if (from.row != to.row || to.column <= from.column || to.column - from.column > longest_rewrite)
-        return unavailable;
-    if (!terminal_attribute_ || !alt_charset_) return unavailable;
-    std::size_t cost = 0;
-    for (int column = from.column; column < to.column; ++column) {
-        const KnownCell& shown = shown_[index_of({column, from.row})];
-        const Glyph& glyph = glyphs_[shown.cell.glyph];
-        if (!shown.known || shown.cell.attribute != *terminal_attribute_ ||
-            glyph.alt_charset != *alt_charset_)
-            return unavailable;
-        cost += glyph.length;
-    }
-    return cost;
-}
-
-void Renderer::rewrite_cells(console::Position from, console::Position to) {
-    for (int column = from.column; column < to.column; ++column)
-        sink_.append(glyphs_[shown_[index_of({column, from.row})].cell.glyph].view());
-}
-
-const std::string& Renderer::absolute_move(console::Position target) {
-    std::string& cached =
-        address_cache_[static_cast<std::size_t>((target.row - 1) * width_ + target.column - 1)];
-    if (cached.empty()) cached = capabilities_.cursor_address(target.row - 1, target.column - 1);
-    return cached;
-}
-
-// Looked up twice for every cursor move the rain makes: the sequence is built
-// once, the first time a move of that length is priced.
-const std::string& Renderer::relative_move(Direction direction, int count) {
-    CachedSequence& cached =
-        relative_cache_[static_cast<std::size_t>(direction)][static_cast<std::size_t>(count)];
-    if (!cached.filled) {
-        cached.bytes = relative_sequence(direction, count);
-        cached.filled = true;
-    }
-    return cached.bytes;
-}
-
-std::string Renderer::relative_sequence(Direction direction, int count) const {
-    const Capabilities::OneNumber* sequence = nullptr;
-    switch (direction) {
-        case Direction::right:
-            sequence = &capabilities_.cursor_right;
-            break;
-        case Direction::left:
-            sequence = &capabilities_.cursor_left;
-            break;
-        case Direction::up:
-            sequence = &capabilities_.cursor_up;
-            break;
-        case Direction::down:
-            sequence = &capabilities_.cursor_down;
-            break;
-    }
-    return *sequence ? (*sequence)(count) : std::string();
-}
-
-std::size_t Renderer::relative_cost(console::Position from, console::Position to) {
-    std::size_t cost = 0;
-    if (to.row != from.row)
-        cost = byte_count(to.row > from.row ? relative_move(Direction::down, to.row - from.row)
-                                            : relative_move(Direction::up, from.row - to.row));
-    if (to.column != from.column)
-        cost = add_costs(cost,
-                         byte_count(to.column > from.column
-                                        ? relative_move(Direction::right, to.column - from.column)
-                                        : relative_move(Direction::left, from.column - to.column)));
-    return cost;
-}
-
-void Renderer::emit_relative_move(console::Position from, console::Position to) {
-    if (to.row > from.row) sink_.append(relative_move(Direction::down, to.row - from.row));
-    if (to.row < from.row) sink_.append(relative_move(Direction::up, from.row - to.row));
-    if (to.column > from.column)
-        sink_.append(relative_move(Direction::right, to.column - from.column));
-    if (to.column < from.column)
-        sink_.append(relative_move(Direction::left, from.column - to.column));
 }
 
 }  // namespace vt

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,47 +9,12 @@
 #include <vector>
 
 #include "console/cell.h"
+#include "vt/capabilities.h"
+#include "vt/cursor_motion.h"
+#include "vt/glyph_table.h"
+#include "vt/output_sink.h"
 
 namespace vt {
-
-// Where rendered terminal bytes go: a buffer flushed to the terminal, or nowhere
-// for a benchmark.
-class OutputSink {
-public:
-    virtual ~OutputSink() = default;
-    virtual void append(std::string_view bytes) = 0;
-};
-
-// What the terminal understands, as ready-made byte strings. Parameterised
-// sequences are functions so the renderer stays free of any terminal database;
-// an empty function or string means the terminal lacks that capability.
-struct Capabilities {
-    using OneNumber = std::function<std::string(int)>;
-    using TwoNumbers = std::function<std::string(int, int)>;
-
-    TwoNumbers cursor_address;  // 0-based row, column
-    OneNumber cursor_right;
-    OneNumber cursor_left;
-    OneNumber cursor_up;
-    OneNumber cursor_down;
-    std::string cursor_home;
-    std::string clear_screen;           // erases everything and homes the cursor
-    std::string scroll_forward = "\n";  // at the bottom row: scrolls the screen up one line
-    std::string cursor_invisible;
-    std::string cursor_normal;
-    std::string cursor_very_visible;
-    std::string bell = "\a";
-    std::string enable_alt_charset;  // sent once before the line-drawing set is first used
-    std::string enter_alt_charset;
-    std::string exit_alt_charset;
-    std::string alt_charset_pairs;  // line-drawing letters and what the terminal shows them as
-    int colours = 16;               // below 8: no colour sequences at all
-    bool back_colour_erase = true;  // erasing and scrolling fill with the current background
-    bool utf8 = true;               // glyphs as UTF-8 characters rather than an ASCII fallback
-};
-
-// Plain ANSI sequences, for terminals with no usable description.
-Capabilities ansi_capabilities(bool utf8);
 
 // Turns the console's screen operations into terminal bytes, a frame at a time.
 // Cell updates only change the wanted screen (the back buffer); present() sends
@@ -98,26 +62,13 @@ public:
     std::optional<console::Cell> known_cell(console::Position position) const;
     // What the terminal shows in a cell now, as far as the frames sent say;
     // empty while unknown or outside the terminal. For checks.
-    std::optional<console::Cell> shown_cell(console::Position position) const;
+    std::optional<console::Cell> terminal_cell(console::Position position) const;
     bool on_terminal(console::Position position) const { return visible(position); }
 
 private:
-    struct Glyph {
-        std::array<char, 4> bytes{};
-        std::uint8_t length = 0;
-        bool alt_charset = false;
-        std::string_view view() const { return {bytes.data(), length}; }
-    };
-    struct KnownCell {
-        console::Cell cell;
-        bool known = false;
-    };
-    enum class Direction { right, left, up, down };
-
-    void build_glyphs();
     void build_colour_sequences();
-    std::uint8_t shown_attribute(std::uint8_t attribute) const;
-    console::Cell shown_cell(console::Cell cell) const;
+    std::uint8_t attribute_in_terminal_colours(std::uint8_t attribute) const;
+    console::Cell cell_in_terminal_colours(console::Cell cell) const;
     bool visible(console::Position position) const;
     std::size_t index_of(console::Position position) const;
     bool screen_known() const;
@@ -131,13 +82,6 @@ private:
     void send_cursor_shape(console::CursorShape shape);
     void set_attribute(std::uint8_t attribute);
     void move_cursor_to(console::Position target);
-    std::size_t rewrite_cost(console::Position from, console::Position to) const;
-    void rewrite_cells(console::Position from, console::Position to);
-    const std::string& absolute_move(console::Position target);
-    const std::string& relative_move(Direction direction, int count);
-    std::string relative_sequence(Direction direction, int count) const;
-    std::size_t relative_cost(console::Position from, console::Position to);
-    void emit_relative_move(console::Position from, console::Position to);
     void send_clear(std::uint8_t attribute);
 
     Capabilities capabilities_;
@@ -150,20 +94,15 @@ private:
     std::vector<KnownCell> shown_;   // the front buffer: what the terminal shows now
     std::vector<bool> dirty_rows_;   // rows whose wanted cells changed since the last frame
     std::optional<std::uint8_t> pending_clear_;  // a clear to send first, in this attribute
-    std::array<Glyph, 256> glyphs_{};
+    GlyphTable glyphs_;
     std::array<std::string, 256> colour_from_unknown_{};
+    CursorMotion cursor_motion_;
     std::optional<console::Position> terminal_cursor_;  // empty: unknown, as after the last column
     std::optional<console::Position> wanted_cursor_;
     std::optional<std::uint8_t> terminal_attribute_;
     std::optional<bool> alt_charset_ = false;
     bool alt_charset_enabled_ = false;
     std::optional<console::CursorShape> shape_;
-    std::vector<std::string> address_cache_;
-    struct CachedSequence {
-        std::string bytes;  // empty when the terminal has no such move
-        bool filled = false;
-    };
-    std::array<std::vector<CachedSequence>, 4> relative_cache_;
 };
 
 }  // namespace vt

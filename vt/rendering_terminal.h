@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <span>
 #include <string_view>
 #include <thread>
@@ -9,16 +8,6 @@
 #include "vt/renderer.h"
 
 namespace vt {
-
-// Drops the terminal bytes and counts them.
-class CountingSink : public OutputSink {
-public:
-    void append(std::string_view bytes) override { count_ += bytes.size(); }
-    std::size_t count() const { return count_; }
-
-private:
-    std::size_t count_ = 0;
-};
 
 // The drawing half of a terminal backend: every screen operation of the console
 // goes to a renderer. On its own (benchmarks, fuzzing) it has no keyboard: no
@@ -34,25 +23,25 @@ public:
         if (renderer_) renderer_->set_cursor_position(position);
     }
     void set_cursor_shape(console::CursorShape shape) override {
-        if (ready_to_draw()) renderer_->set_cursor_shape(shape);
+        if (prepare_to_draw()) renderer_->set_cursor_shape(shape);
     }
     void put_cells(console::Position start, std::span<const console::Cell> cells) override {
-        if (ready_to_draw()) renderer_->put_cells(start, cells);
+        if (prepare_to_draw()) renderer_->put_cells(start, cells);
     }
     void fill_screen(console::Cell cell) override {
-        if (ready_to_draw()) renderer_->fill_screen(cell);
+        if (prepare_to_draw()) renderer_->fill_screen(cell);
     }
     void scroll_up(std::uint8_t attribute) override {
-        if (ready_to_draw()) renderer_->scroll_up(attribute);
+        if (prepare_to_draw()) renderer_->scroll_up(attribute);
     }
     void write_at_unknown_cursor(std::string_view bytes, std::uint8_t attribute) override {
-        if (ready_to_draw()) renderer_->write_at_unknown_cursor(bytes, attribute);
+        if (prepare_to_draw()) renderer_->write_at_unknown_cursor(bytes, attribute);
     }
     void beep() override {
-        if (ready_to_draw()) renderer_->beep();
+        if (prepare_to_draw()) renderer_->beep();
     }
     void present() override {
-        if (ready_to_draw()) renderer_->present();
+        if (prepare_to_draw()) renderer_->present();
     }
 
     bool enter_raw_input() override { return true; }
@@ -71,8 +60,10 @@ protected:
         info_ = info;
         renderer_ = &renderer;
     }
-    // Asked before every drawing operation; false when nothing can be drawn.
-    virtual bool ready_to_draw() { return renderer_ != nullptr; }
+    // Called before every drawing operation to bring the terminal up to date
+    // (a backend repaints here what a resize or a resume took away); false when
+    // nothing can be drawn.
+    virtual bool prepare_to_draw() { return renderer_ != nullptr; }
 
     console::ScreenInfo info_{};
     Renderer* renderer_ = nullptr;

@@ -76,6 +76,7 @@ PosixTerminal::PosixTerminal() : PosixTerminal(locale_uses_utf8()) {}
 
 PosixTerminal::PosixTerminal(bool utf8) : decoder_(vt::KeyDecoder::Options{.utf8 = utf8}) {
     if (!open_terminal()) return;
+    state_ = State::in_use;
     read_screen_size();
     program_ = program_settings(original_);
     raw_ = raw_settings(original_);
@@ -125,10 +126,8 @@ void PosixTerminal::update_visible_size() {
 }
 
 void PosixTerminal::finish() {
-    if (finished_) return;
-    finished_ = true;
-    if (fd_ < 0) return;
-    if (drawing()) {
+    if (state_ == State::no_terminal || state_ == State::finished) return;
+    if (in_use()) {
         handle_signals();
         renderer_->place_cursor();
         renderer_->reset_attributes();
@@ -141,6 +140,7 @@ void PosixTerminal::finish() {
     tty_signals::uninstall();
     close(fd_);
     fd_ = -1;
+    state_ = State::finished;
 }
 
 // Takes what the handlers recorded even when nothing can be drawn, so that a
@@ -148,7 +148,7 @@ void PosixTerminal::finish() {
 void PosixTerminal::handle_signals() {
     const bool resumed = tty_signals::take_resume();
     const bool resized = tty_signals::take_resize();
-    if ((!resumed && !resized) || !drawing()) return;
+    if ((!resumed && !resized) || !in_use()) return;
     update_visible_size();
     if (resumed)
         renderer_->recover_after_resume();
@@ -158,24 +158,26 @@ void PosixTerminal::handle_signals() {
 
 void PosixTerminal::flush_for_wait() {
     handle_signals();
-    if (!drawing()) return;
+    if (!in_use()) return;
     renderer_->place_cursor();
     output_->flush();
     if (output_->failed()) note_gone();
 }
 
 void PosixTerminal::note_gone() {
-    gone_ = true;
+    if (in_use()) state_ = State::gone;
 }
 
-bool PosixTerminal::ready_to_draw() {
-    if (!drawing()) return false;
+// A resize or a resume the handlers recorded is dealt with before anything more
+// is drawn, so the drawing lands on a screen the renderer knows.
+bool PosixTerminal::prepare_to_draw() {
+    if (!in_use()) return false;
     handle_signals();
-    return drawing();
+    return true;
 }
 
 void PosixTerminal::present() {
-    if (!ready_to_draw()) return;
+    if (!prepare_to_draw()) return;
     renderer_->present();
     output_->flush();
     if (output_->failed()) note_gone();
@@ -192,7 +194,7 @@ bool PosixTerminal::apply_settings(const termios& settings) {
 }
 
 bool PosixTerminal::enter_raw_input() {
-    if (fd_ < 0 || finished_ || gone_) return false;
+    if (!in_use()) return false;
     // Everything drawn before a key read is on the screen by the time the
     // keyboard turns raw, so whoever watches the terminal never sees a key
     // prompt over a half-drawn panel.
@@ -203,7 +205,7 @@ bool PosixTerminal::enter_raw_input() {
 }
 
 bool PosixTerminal::leave_raw_input() {
-    if (fd_ < 0 || finished_ || gone_) return false;
+    if (!in_use()) return false;
     return apply_settings(program_);
 }
 
@@ -236,14 +238,14 @@ void PosixTerminal::read_input() {
 }
 
 bool PosixTerminal::read_event(console::KeyEvent& event) {
-    if (fd_ < 0 || finished_ || gone_) return false;
+    if (!in_use()) return false;
     flush_for_wait();
     for (;;) {
         if (decoder_.has_events()) {
             event = decoder_.take();
             return true;
         }
-        if (gone_) return false;
+        if (!in_use()) return false;
         const int decision_ms = decoder_.milliseconds_until_decision(monotonic_ms());
         poll_input(decision_ms < 0 ? -1 : std::int64_t{decision_ms} * 1'000'000);
         decoder_.advance(monotonic_ms());
@@ -252,12 +254,20 @@ bool PosixTerminal::read_event(console::KeyEvent& event) {
 }
 
 std::span<const console::KeyEvent> PosixTerminal::pending_events() {
-    if (fd_ < 0 || finished_) return {};
-    if (drawing()) handle_signals();
+    switch (state_) {
+        case State::no_terminal:
+        case State::finished:
+            return {};
+        case State::gone:
+            return decoder_.events();  // what came before it went; nothing more will
+        case State::in_use:
+            break;
+    }
+    handle_signals();
     // Looking at the terminal costs system calls; the rain asks far more often
     // than anyone can type. Even the clock is read only every few calls: on a
     // virtual machine one reading took as long as a whole step of the rain.
-    if (!gone_ && polls_until_clock_read_-- == 0) {
+    if (polls_until_clock_read_-- == 0) {
         polls_until_clock_read_ = polls_per_clock_read - 1;
         const std::int64_t now = monotonic_ns();
         if (now >= next_input_check_ns_) {
@@ -276,7 +286,7 @@ std::int64_t PosixTerminal::now_ns() {
 // The pace's wait, with the frame already on the screen: a key cuts it short
 // so that the console sees it at once; a resize or a resume repaints.
 void PosixTerminal::wait_for_input(std::int64_t nanoseconds) {
-    if (fd_ < 0 || finished_ || gone_) return;
+    if (!in_use()) return;
     // A plain wait: a resize or a resume that lands just before it is seen at
     // the next frame, which is soon enough, and each frame is spared the
     // signal-mask calls of a race-free wait.

@@ -42,18 +42,25 @@ public:
     bool leave_raw_input() override;
     bool read_event(console::KeyEvent& event) override;
     std::span<const console::KeyEvent> pending_events() override;
-    bool input_failed() const override { return gone_; }
+    bool input_failed() const override { return state_ == State::gone; }
     void sleep_milliseconds(int milliseconds) override;
     std::int64_t now_ns() override;
     void wait_for_input(std::int64_t nanoseconds) override;
 
 private:
+    enum class State {
+        no_terminal,  // none to open: nothing is drawn, nothing is read
+        in_use,       // drawing on it and reading from it
+        gone,         // it went away: nothing more is drawn or read; its settings are still owed
+        finished,     // its settings are back and it is closed
+    };
+
     explicit PosixTerminal(bool utf8);
     bool open_terminal();
     void read_screen_size();
     void update_visible_size();
-    bool drawing() const { return renderer_ != nullptr && !gone_; }
-    bool ready_to_draw() override;
+    bool in_use() const { return state_ == State::in_use; }
+    bool prepare_to_draw() override;
     void handle_signals();
     void flush_for_wait();
     bool apply_settings(const termios& settings);
@@ -63,6 +70,7 @@ private:
     // What a poll of the terminal found: input to read, or a terminal gone.
     void take_input(short revents);
     void read_input();
+    // The terminal stopped taking output or giving input.
     void note_gone();
 
     int fd_ = -1;
@@ -74,8 +82,7 @@ private:
     vt::KeyDecoder decoder_;
     std::int64_t next_input_check_ns_ = 0;
     int polls_until_clock_read_ = 0;
-    bool gone_ = false;
-    bool finished_ = false;
+    State state_ = State::no_terminal;
 };
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vt/renderer.h"
+#include "vt/capabilities.h"
 
 namespace platform {
 

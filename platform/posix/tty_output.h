@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "vt/renderer.h"
+#include "vt/output_sink.h"
 
 namespace platform {
 

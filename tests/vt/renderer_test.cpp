@@ -1,40 +1,29 @@
 #include "vt/renderer.h"
 #include "testing/case_name.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "recording_sink.h"
+#include "test_terminals.h"
+#include "vt/capabilities.h"
+
 namespace {
 
 using console::Cell;
 using console::CursorShape;
 using console::Position;
+using testing::AllOf;
+using testing::HasSubstr;
 using vt::Capabilities;
 using vt::Renderer;
-
-class RecordingSink : public vt::OutputSink {
-public:
-    void append(std::string_view bytes) override { bytes_.append(bytes); }
-    std::string take() { return std::exchange(bytes_, {}); }
-
-private:
-    std::string bytes_;
-};
-
-Capabilities utf8_ansi() {
-    return vt::ansi_capabilities(true);
-}
-
-Capabilities with_line_drawing_set() {
-    Capabilities capabilities = vt::ansi_capabilities(false);
-    capabilities.enter_alt_charset = "\x1b(0";
-    capabilities.exit_alt_charset = "\x1b(B";
-    capabilities.alt_charset_pairs = "``aaffggjjkkllmmnnqqttuuvvwwxx00";
-    return capabilities;
-}
+using vt_test::RecordingSink;
+using vt_test::utf8_ansi;
+using vt_test::with_line_drawing_set;
 
 // A terminal whose line-drawing set sits in G1 and must be designated first.
 Capabilities with_shifted_line_drawing_set() {
@@ -70,7 +59,7 @@ struct RendererCase {
     Capabilities (*capabilities)();
     Step setup;
     Step action;
-    std::string expected;
+    testing::Matcher<std::string> expected;
 };
 
 void PrintTo(const RendererCase& test_case, std::ostream* out) {
@@ -99,6 +88,14 @@ Step both(Step first, Step second) {
     };
 }
 
+// A blank screen on a terminal smaller than it, 40 by 10.
+Step blank_on_small_terminal() {
+    return [](Renderer& renderer) {
+        renderer.fill_screen({' ', 0x07});
+        renderer.set_visible_size(40, 10);
+    };
+}
+
 class RendererTest : public testing::TestWithParam<RendererCase> {};
 
 TEST_P(RendererTest, SendsExpectedBytes) {
@@ -110,7 +107,7 @@ TEST_P(RendererTest, SendsExpectedBytes) {
     sink.take();
     test_case.action(renderer);
     renderer.present();
-    EXPECT_EQ(sink.take(), test_case.expected);
+    EXPECT_THAT(sink.take(), test_case.expected);
 }
 
 const RendererCase renderer_cases[] = {
@@ -229,6 +226,37 @@ const RendererCase renderer_cases[] = {
          },
          puts({3, 2}, "Hi", 0x0C)),
      [](Renderer& renderer) { renderer.repaint(); }, "\x1b[0m\x1b[H\x1b[2J\x1b[2;3H\x1b[91;40mHi"},
+    {"NothingToRepaintBeforeAnyCellWasDrawn", utf8_ansi,
+     [](Renderer& renderer) { renderer.write_at_unknown_cursor("text", 0x07); },
+     [](Renderer& renderer) { renderer.repaint(); }, ""},
+
+    // After another program used the terminal.
+    {"RepaintsEverythingAfterResumeWithShapeAgain", utf8_ansi,
+     [](Renderer& renderer) {
+         renderer.set_cursor_shape(CursorShape::hidden);
+         renderer.fill_screen({' ', 0x07});
+         put(renderer, {1, 1}, "X", 0x0A);
+     },
+     [](Renderer& renderer) { renderer.recover_after_resume(); },
+     "\x1b[?25l\x1b[0m\x1b[H\x1b[2J\x1b[92;40mX"},
+
+    // A terminal smaller than the screen.
+    {"CellsBeyondASmallerTerminalAreNotSent", utf8_ansi, blank_on_small_terminal(),
+     puts({50, 5}, "A", 0x07), ""},
+    {"CellsBeyondASmallerTerminalWaitForRepaint", utf8_ansi,
+     both(blank_on_small_terminal(), puts({50, 5}, "A", 0x07)),
+     [](Renderer& renderer) {
+         renderer.set_visible_size(80, 25);
+         renderer.repaint();
+     },
+     "\x1b[H\x1b[2J\x1b[5;50HA"},
+    // What the grown part shows is unknown: all of it goes out, the cell
+    // written while it was hidden among it.
+    {"CellsBeyondASmallerTerminalGoOutWithTheFrameAfterItGrows", utf8_ansi,
+     both(blank_on_small_terminal(), puts({50, 5}, "A", 0x07)),
+     [](Renderer& renderer) { renderer.set_visible_size(80, 25); },
+     AllOf(HasSubstr("\x1b[5;41H" + std::string(9, ' ') + "A"),
+           HasSubstr("\x1b[25;1H" + std::string(80, ' ')))},
 
     // Text before the program placed the cursor.
     {"UnplacedTextAsTeletype", utf8_ansi, nothing(),
@@ -244,58 +272,5 @@ const RendererCase renderer_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Operations, RendererTest, testing::ValuesIn(renderer_cases),
                          test_support::case_name<RendererCase>);
-
-TEST(RendererResume, RepaintsEverythingAfterResumeWithShapeAgain) {
-    RecordingSink sink;
-    Renderer renderer(utf8_ansi(), 80, 25, sink);
-    renderer.set_cursor_shape(CursorShape::hidden);
-    renderer.fill_screen({' ', 0x07});
-    put(renderer, {1, 1}, "X", 0x0A);
-    renderer.present();
-    sink.take();
-    renderer.recover_after_resume();
-    EXPECT_EQ(sink.take(), "\x1b[?25l\x1b[0m\x1b[H\x1b[2J\x1b[92;40mX");
-}
-
-TEST(RendererResume, NothingToRepaintBeforeAnyCellWasDrawn) {
-    RecordingSink sink;
-    Renderer renderer(utf8_ansi(), 80, 25, sink);
-    renderer.write_at_unknown_cursor("text", 0x07);
-    sink.take();
-    renderer.repaint();
-    EXPECT_EQ(sink.take(), "");
-}
-
-TEST(RendererSize, CellsBeyondASmallerTerminalWaitForRepaint) {
-    RecordingSink sink;
-    Renderer renderer(utf8_ansi(), 80, 25, sink);
-    renderer.fill_screen({' ', 0x07});
-    renderer.set_visible_size(40, 10);
-    renderer.present();
-    sink.take();
-    put(renderer, {50, 5}, "A", 0x07);
-    renderer.present();
-    EXPECT_EQ(sink.take(), "");
-    renderer.set_visible_size(80, 25);
-    renderer.repaint();
-    EXPECT_EQ(sink.take(), "\x1b[H\x1b[2J\x1b[5;50HA");
-}
-
-TEST(RendererSize, CellsBeyondASmallerTerminalGoOutWithTheFrameAfterItGrows) {
-    RecordingSink sink;
-    Renderer renderer(utf8_ansi(), 80, 25, sink);
-    renderer.fill_screen({' ', 0x07});
-    renderer.set_visible_size(40, 10);
-    put(renderer, {50, 5}, "A", 0x07);
-    renderer.present();
-    sink.take();
-    renderer.set_visible_size(80, 25);
-    renderer.present();
-    // What the grown part shows is unknown: all of it goes out, the cell
-    // written while it was hidden among it.
-    const std::string sent = sink.take();
-    EXPECT_NE(sent.find("\x1b[5;41H" + std::string(9, ' ') + "A"), std::string::npos) << sent;
-    EXPECT_NE(sent.find("\x1b[25;1H" + std::string(80, ' ')), std::string::npos) << sent;
-}
 
 }  // namespace
