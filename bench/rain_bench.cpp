@@ -113,7 +113,7 @@ void BM_BareRain(benchmark::State& state) {
         benchmark::DoNotOptimize(screen);
     }
     state.counters["steps"] = static_cast<double>(rain.steps);
-    state.counters["printed"] = static_cast<double>(rain.printed);
+    state.counters["printed"] = static_cast<double>(rain.board.printed_count);
 }
 BENCHMARK(BM_BareRain)->Unit(benchmark::kMillisecond);
 
@@ -290,8 +290,8 @@ bool same_rain_both_ways() {
     RainRig rig(sink);
     rig.run();
     const app::LockBoard& board = rig.board();
-    return board.complete() && board.printed_count == simulated.printed &&
-           board.result_digits == simulated.result_digits;
+    return board.complete() && board.printed_count == simulated.board.printed_count &&
+           board.result_digits == simulated.board.result_digits;
 }
 
 // Keeps the figures of the benchmarks above (the medians when repeated) and
