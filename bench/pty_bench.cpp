@@ -9,13 +9,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/rain_simulation.h"
+#include "testing/process_readings.h"
 #include "testing/pty_harness.h"
 
 namespace {
@@ -89,18 +89,11 @@ struct ProcessCounts {
 
 ProcessCounts counts_of(pid_t pid) {
     ProcessCounts counts;
-    const std::string directory = "/proc/" + std::to_string(pid) + "/";
-    std::ifstream(directory + "schedstat") >> counts.processor_ns;
-    std::ifstream io(directory + "io");
-    std::string name;
-    std::int64_t value = 0;
-    while (io >> name >> value) {
-        if (name == "syscw:") counts.write_calls = value;
-        if (name == "wchar:") counts.written_bytes = value;
-    }
-    std::ifstream status(directory + "status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:")) counts.peak_resident_kb = std::atoll(line.c_str() + 6);
+    counts.processor_ns = e2e::scheduled_time_of(pid).count();
+    const e2e::WriteCounts writes = e2e::write_counts_of(pid).value_or(e2e::WriteCounts{});
+    counts.write_calls = writes.calls;
+    counts.written_bytes = writes.bytes;
+    counts.peak_resident_kb = e2e::peak_resident_kb_of(pid);
     return counts;
 }
 

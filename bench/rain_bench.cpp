@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +22,7 @@
 #include "console/console.h"
 #include "platform/posix/terminfo_capabilities.h"
 #include "platform/posix/tty_output.h"
+#include "testing/process_readings.h"
 #include "vt/renderer.h"
 #include "vt/rendering_terminal.h"
 
@@ -225,47 +225,24 @@ void BM_ConsoleRainAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_ConsoleRainAllocations)->Unit(benchmark::kMillisecond);
 
-struct WriteCounts {
-    std::int64_t calls = 0;
-    std::int64_t bytes = 0;
-};
-
-// The kernel's own account of this process's write calls.
-std::optional<WriteCounts> process_writes() {
-    std::ifstream io("/proc/self/io");
-    std::string name;
-    std::int64_t value = 0;
-    WriteCounts counts;
-    bool found = false;
-    while (io >> name >> value) {
-        if (name == "syscw:") {
-            counts.calls = value;
-            found = true;
-        }
-        if (name == "wchar:") counts.bytes = value;
-    }
-    if (!found) return std::nullopt;
-    return counts;
-}
-
 // The real output buffer writing to /dev/null during a paced rain: one write
 // call a frame.
 void BM_ConsoleRainWrites(benchmark::State& state) {
     const int null_device = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    WriteCounts during_rain;
+    e2e::WriteCounts during_rain;
     double show_seconds = 1;
     for (auto _ : state) {
         state.PauseTiming();
         platform::TtyOutput output(null_device);
         auto rig = std::make_unique<RainRig>(output, true, &output);
         rig->finish();
-        const std::optional<WriteCounts> before = process_writes();
+        const std::optional<e2e::WriteCounts> before = e2e::write_counts_of(getpid());
         state.ResumeTiming();
         rig->run();
         rig->finish();
         state.PauseTiming();
         show_seconds = rig->show_seconds();
-        const std::optional<WriteCounts> after = process_writes();
+        const std::optional<e2e::WriteCounts> after = e2e::write_counts_of(getpid());
         if (!before || !after) {
             state.SkipWithError("no /proc/self/io to count write calls");
             break;
