@@ -18,7 +18,9 @@
 namespace e2e {
 namespace {
 
-constexpr const char* faketime_library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+// Where the build found libfaketime for this machine's architecture; empty when
+// it is not installed.
+constexpr const char* faketime_library = DECRYPT_FAKETIME_LIBRARY;
 
 // The child's whole environment: a fixed base, so the user's own settings never
 // change what a test sees, plus the sanitizer options the tests run under.
@@ -39,6 +41,8 @@ std::vector<std::string> child_environment(const ChildOptions& options) {
     for (const std::string& option : options.sanitizer_options)
         add_sanitizer_option(option);
     if (options.pin_clock) {
+        if (*faketime_library == '\0')
+            throw std::runtime_error("pinning the clock needs libfaketime (the faketime package)");
         variables["LD_PRELOAD"] = faketime_library;
         // Frozen rather than started there, so a slow start on a busy machine
         // cannot carry the seed into the next second.
