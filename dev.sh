@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # One entry point for people and CI:
 #   ./dev.sh run [ARGS...]   install what the build needs, build decrypt, run it on the sample directory
-#   ./dev.sh test            install what is missing, build, run every test (plain, sanitized, fuzz smoke, Windows, browser)
+#   ./dev.sh test [STAGE]    install what is missing, build, run the tests: every stage in turn, or the
+#                            one named: plain, sanitize (AddressSanitizer, UndefinedBehaviorSanitizer),
+#                            fuzz (a short run of each fuzz target), windows (under Wine), web (Chromium)
 #   ./dev.sh pictures        install what is missing, build, redraw docs/images/*.svg from a real run
 #   ./dev.sh bench           install what is missing, build in Release, run the benchmarks (bench/README.md)
 #   ./dev.sh web [PORT]      install what is missing, build the browser page in build-web/, serve it on localhost
@@ -11,8 +13,10 @@ cd "$(dirname "$0")"
 # What building the program, hostsdat and the sample directory needs: a first
 # run waits for nothing else.
 run_packages=(cmake ninja-build g++ pkg-config libncurses-dev)
-# Everything, for the tests, the pictures and the benchmarks.
-test_packages=("${run_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev faketime
+# What configuring and building the tests, the pictures and the benchmarks needs.
+build_packages=("${run_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev)
+# Everything, to run them too.
+test_packages=("${build_packages[@]}" faketime
                dpkg-dev file groff-base mandoc libxml2-utils  # package, manual page and picture checks
                lintian                                        # Debian's own checker, run on the package
                valgrind strace                                # memory and file checks of whole runs
@@ -42,14 +46,15 @@ install_missing() {  # install_missing PACKAGE...
     DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq "${missing[@]}" >/dev/null
 }
 
-# The Windows programs, cross-built with MinGW-w64; their tests run under Wine,
-# whole runs in tmux panes.
-windows_packages=(g++-mingw-w64-x86-64 wine64 wine tmux)
+# The Windows programs, cross-built with MinGW-w64 (GoogleTest from Debian's
+# sources); their tests run under Wine, whole runs in tmux panes.
+windows_packages=(cmake ninja-build libgtest-dev g++-mingw-w64-x86-64 wine64 wine tmux)
 
 test_windows() {
     install_missing "${windows_packages[@]}"
     local started=$SECONDS
-    # Wine makes its prefix inside the build tree on first use (about 20 s).
+    # Wine makes its prefix inside the build tree on first use, here: the build
+    # runs hostsdat for the sample directory.
     build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
         -DCMAKE_BUILD_TYPE=Release
     echo "Windows cross build: $((SECONDS - started)) s"
@@ -59,11 +64,14 @@ test_windows() {
 # The fuzz targets (fuzz/README.md), built with clang and run briefly from their
 # seed corpora: a smoke run that catches a target broken by a change, not a search.
 # Each stops after 20000 runs or 15 seconds, whichever comes first.
-fuzz_packages=(clang libclang-rt-14-dev)
 fuzz_smoke_limits=(-runs=20000 -max_total_time=15)
 
-test_fuzz_smoke() {
-    install_missing "${fuzz_packages[@]}"
+test_fuzz() {
+    install_missing "${run_packages[@]}" clang
+    # The sanitizer and fuzzer runtimes are packaged for each clang version apart.
+    local clang_major
+    clang_major=$(clang -dumpversion)
+    install_missing "libclang-rt-${clang_major%%.*}-dev"
     local started=$SECONDS corpus name scratch
     CC=clang CXX=clang++ build build-fuzz -DDECRYPT_FUZZ=ON -DDECRYPT_TESTS=OFF \
         -DDECRYPT_BENCHMARKS=OFF
@@ -115,12 +123,14 @@ install_browser() {
     fi
 }
 
-# The page in headless chromium, compared with the native program: build/ must
-# hold the tests' build.
+# The page in headless chromium, compared with the native program's screen,
+# which web_final_screen of the tests' build in build/ plays.
 test_web() {
+    install_missing "${build_packages[@]}"
     local started=$SECONDS
     install_browser
     build_web
+    configure_tests build
     cmake --build build --target web_final_screen
     node --test tests/web/page.test.mjs
     echo "Browser page build and tests: $((SECONDS - started)) s"
@@ -135,6 +145,29 @@ configure() {  # configure DIR [cmake options...]
 build() {  # build DIR [cmake options...]
     configure "$@"
     cmake --build "$1"
+}
+
+# The tests' options, the same wherever build/ is configured for them, so that
+# no stage regenerates the build files another left.
+configure_tests() {  # configure_tests DIR [cmake options...]
+    configure "$@" -DDECRYPT_TESTS=ON -DDECRYPT_BENCHMARKS=ON
+}
+
+# The stages of `test`, in the order a full run takes them.
+test_stages=(plain sanitize fuzz windows web)
+
+test_plain() {
+    install_missing "${test_packages[@]}"
+    configure_tests build
+    cmake --build build
+    run_tests build
+}
+
+# The benchmarks are built (so they keep compiling) in the plain build only.
+test_sanitize() {
+    install_missing "${test_packages[@]}"
+    build build-sanitize -DDECRYPT_SANITIZE=ON -DDECRYPT_BENCHMARKS=OFF
+    run_tests build-sanitize
 }
 
 # `run` and `test` share build/. A new build/ is configured without tests or
@@ -162,15 +195,14 @@ case "$command" in
         exec ../decrypt "$@"
         ;;
     test)
-        install_missing "${test_packages[@]}"
-        build build -DDECRYPT_TESTS=ON -DDECRYPT_BENCHMARKS=ON
-        run_tests build
-        # The benchmarks are built (so they keep compiling) in the plain build only.
-        build build-sanitize -DDECRYPT_SANITIZE=ON -DDECRYPT_BENCHMARKS=OFF
-        run_tests build-sanitize
-        test_fuzz_smoke
-        test_windows
-        test_web
+        if [ $# -eq 0 ]; then
+            for stage in "${test_stages[@]}"; do "test_$stage"; done
+        elif [ $# -eq 1 ] && [[ " ${test_stages[*]} " == *" $1 "* ]]; then
+            "test_$1"
+        else
+            echo "./dev.sh test takes one of: ${test_stages[*]}, or nothing for all of them" >&2
+            exit 2
+        fi
         ;;
     pictures)
         install_missing "${test_packages[@]}"
@@ -194,7 +226,8 @@ case "$command" in
         exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/page
         ;;
     *)
-        sed -n '2,7s/^# \{0,1\}//p' "$0" >&2
+        # The comment at the top of this file, up to its first line of code.
+        sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0" >&2
         exit 2
         ;;
 esac

@@ -26,12 +26,13 @@ void draw_unknown_target_rows(console::Console& console, const char* code) {
     console.write_text(GLYPH_VERTICAL "      SYSTEM LOCATION UNKNOWN      " GLYPH_VERTICAL);
 }
 
-}  // namespace
-
+// One content row: "│", the text exactly as read, "│", from column 24.
 void draw_info_row(console::Console& console, int row, const char* text) {
     console.move_to(panel_column, row);
     console.write_text(GLYPH_VERTICAL "%s" GLYPH_VERTICAL, text);
 }
+
+}  // namespace
 
 TargetLookup show_target_panel(console::Console& console, DirectoryStream& stream, int count,
                                const char* target_code) {

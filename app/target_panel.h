@@ -20,7 +20,4 @@ struct TargetPanelBox {
 TargetLookup show_target_panel(console::Console& console, DirectoryStream& stream, int count,
                                const char* target_code);
 
-// One content row: "│", the text exactly as read, "│", from column 24.
-void draw_info_row(console::Console& console, int row, const char* text);
-
 }  // namespace app

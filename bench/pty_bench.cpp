@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include "bench/rain_simulation.h"
 #include "testing/pinned_clock.h"
+#include "testing/process_readings.h"
 #include "testing/pty_harness.h"
 
 namespace {
@@ -90,18 +90,11 @@ struct ProcessCounts {
 
 ProcessCounts counts_of(pid_t pid) {
     ProcessCounts counts;
-    const std::string directory = "/proc/" + std::to_string(pid) + "/";
-    std::ifstream(directory + "schedstat") >> counts.processor_ns;
-    std::ifstream io(directory + "io");
-    std::string name;
-    std::int64_t value = 0;
-    while (io >> name >> value) {
-        if (name == "syscw:") counts.write_calls = value;
-        if (name == "wchar:") counts.written_bytes = value;
-    }
-    std::ifstream status(directory + "status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:")) counts.peak_resident_kb = std::atoll(line.c_str() + 6);
+    counts.processor_ns = e2e::scheduled_time_of(pid).count();
+    const e2e::WriteCounts writes = e2e::write_counts_of(pid).value_or(e2e::WriteCounts{});
+    counts.write_calls = writes.calls;
+    counts.written_bytes = writes.bytes;
+    counts.peak_resident_kb = e2e::peak_resident_kb_of(pid);
     return counts;
 }
 
@@ -242,7 +235,7 @@ WholeRun whole_run(const Settings& settings, int lock_chance, Pace pace) {
 // The first row of result digits the DONE panel shows, as the simulation
 // predicts it: proof that the run measured is the one counted.
 std::string expected_first_result_row(const bench::SimulatedRain& rain) {
-    return std::string(rain.result_digits.begin(), rain.result_digits.begin() + 13);
+    return std::string(rain.board.result_digits.begin(), rain.board.result_digits.begin() + 13);
 }
 
 void report_whole_runs(const Settings& settings) {
@@ -268,10 +261,10 @@ void report_whole_runs(const Settings& settings) {
         }
         const double cpu = median(processor);
         std::printf("%8d %10lld %9d %8.3f %8.3f %7.0fns %6.1f %10.2f %7lld %11.0f %7.2f\n",
-                    lock_chance, static_cast<long long>(rain.steps), rain.printed, median(wall),
-                    cpu, cpu * 1e9 / static_cast<double>(rain.steps),
+                    lock_chance, static_cast<long long>(rain.steps), rain.board.printed_count,
+                    median(wall), cpu, cpu * 1e9 / static_cast<double>(rain.steps),
                     static_cast<double>(last.bytes) / median(wall) / 1e6,
-                    static_cast<double>(last.bytes) / rain.printed,
+                    static_cast<double>(last.bytes) / rain.board.printed_count,
                     static_cast<long long>(last.write_calls),
                     static_cast<double>(last.bytes) / std::max<std::int64_t>(last.write_calls, 1),
                     static_cast<double>(last.peak_resident_kb) / 1024.0);
@@ -292,9 +285,10 @@ void report_paced_runs(const Settings& settings, const std::vector<double>& late
         const WholeRun run = whole_run(settings, lock_chance, Pace::standard);
         if (run.result_row.find(expected_first_result_row(rain)) == std::string::npos)
             fail("the DONE panel shows other digits than the simulated run");
-        std::printf("%8d %9d %8.3f %8.3f %8.3f %10.2f %8lld %11.1f\n", lock_chance, rain.printed,
-                    run.wall_s, run.processor_s, run.processor_s / run.wall_s * 100,
-                    static_cast<double>(run.bytes) / rain.printed,
+        std::printf("%8d %9d %8.3f %8.3f %8.3f %10.2f %8lld %11.1f\n", lock_chance,
+                    rain.board.printed_count, run.wall_s, run.processor_s,
+                    run.processor_s / run.wall_s * 100,
+                    static_cast<double>(run.bytes) / rain.board.printed_count,
                     static_cast<long long>(run.write_calls),
                     static_cast<double>(run.write_calls) / run.wall_s);
     }

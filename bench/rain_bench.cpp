@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +23,7 @@
 #include "platform/posix/terminfo_capabilities.h"
 #include "platform/posix/tty_output.h"
 #include "testing/pinned_clock.h"
+#include "testing/process_readings.h"
 #include "vt/capabilities.h"
 #include "vt/counting_sink.h"
 #include "vt/output_sink.h"
@@ -117,7 +117,7 @@ void BM_BareRain(benchmark::State& state) {
         benchmark::DoNotOptimize(screen);
     }
     state.counters["steps"] = static_cast<double>(rain.steps);
-    state.counters["printed"] = static_cast<double>(rain.printed);
+    state.counters["printed"] = static_cast<double>(rain.board.printed_count);
 }
 BENCHMARK(BM_BareRain)->Unit(benchmark::kMillisecond);
 
@@ -229,47 +229,24 @@ void BM_ConsoleRainAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_ConsoleRainAllocations)->Unit(benchmark::kMillisecond);
 
-struct WriteCounts {
-    std::int64_t calls = 0;
-    std::int64_t bytes = 0;
-};
-
-// The kernel's own account of this process's write calls.
-std::optional<WriteCounts> process_writes() {
-    std::ifstream io("/proc/self/io");
-    std::string name;
-    std::int64_t value = 0;
-    WriteCounts counts;
-    bool found = false;
-    while (io >> name >> value) {
-        if (name == "syscw:") {
-            counts.calls = value;
-            found = true;
-        }
-        if (name == "wchar:") counts.bytes = value;
-    }
-    if (!found) return std::nullopt;
-    return counts;
-}
-
 // The real output buffer writing to /dev/null during a paced rain: one write
 // call a frame.
 void BM_ConsoleRainWrites(benchmark::State& state) {
     const int null_device = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    WriteCounts during_rain;
+    e2e::WriteCounts during_rain;
     double show_seconds = 1;
     for (auto _ : state) {
         state.PauseTiming();
         platform::TtyOutput output(null_device);
         auto rig = std::make_unique<RainRig>(output, true, &output);
         rig->finish();
-        const std::optional<WriteCounts> before = process_writes();
+        const std::optional<e2e::WriteCounts> before = e2e::write_counts_of(getpid());
         state.ResumeTiming();
         rig->run();
         rig->finish();
         state.PauseTiming();
         show_seconds = rig->show_seconds();
-        const std::optional<WriteCounts> after = process_writes();
+        const std::optional<e2e::WriteCounts> after = e2e::write_counts_of(getpid());
         if (!before || !after) {
             state.SkipWithError("no /proc/self/io to count write calls");
             break;
@@ -294,8 +271,8 @@ bool same_rain_both_ways() {
     RainRig rig(sink);
     rig.run();
     const app::LockBoard& board = rig.board();
-    return board.complete() && board.printed_count == simulated.printed &&
-           board.result_digits == simulated.result_digits;
+    return board.complete() && board.printed_count == simulated.board.printed_count &&
+           board.result_digits == simulated.board.result_digits;
 }
 
 // Keeps the figures of the benchmarks above (the medians when repeated) and

@@ -47,7 +47,6 @@ public:
     const ScreenModel& screen() const { return screen_; }
     std::uint8_t attribute() const { return attribute_; }
     std::optional<Position> cursor() const { return cursor_; }
-    int pending_code() const { return pending_code_; }
     bool has_screen() const { return screen_.width() > 0 && screen_.height() > 0; }
 
     // Writes bytes at the cursor exactly as write_text does after formatting.

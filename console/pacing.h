@@ -53,7 +53,7 @@ class Pacer {
 public:
     // Thirty frames a second, as terminal rains are usually drawn: each frame
     // costs a wake-up, and at sixty the rain took twice the processor time
-    // (1% of a core on a virtual machine here).
+    // (bench/README.md has the figures).
     static constexpr std::int64_t frame_interval_ns = 1'000'000'000 / 30;
 
     Pacer(Terminal& terminal, Pace pace);

@@ -4,15 +4,14 @@
 #include <termios.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
-#include <vterm.h>
+#include "testing/program_process.h"
+#include "testing/screen_view.h"
 
 namespace e2e {
 
@@ -22,61 +21,11 @@ using namespace std::chrono_literals;
 // never waits this long.
 inline constexpr std::chrono::milliseconds default_deadline = 20s;
 
-enum class StandardOutput { terminal, pipe, file };
-
-struct ChildOptions {
-    std::vector<std::string> arguments;  // after the program's name
-    std::filesystem::path working_directory;
-    // Added to (or replacing) TERM=xterm-256color, LANG=C.UTF-8, TZ=UTC and
-    // DECRYPT_SPEED=max; an empty value removes the variable.
-    std::vector<std::pair<std::string, std::string>> environment;
-    // Added to the address sanitizer's options from the test's own environment;
-    // a program built without it ignores them.
-    std::vector<std::string> sanitizer_options;
-    // Stops the wall clock at 2020-01-01 00:00:00 UTC; the monotonic clock runs.
-    bool pin_clock = false;
-    StandardOutput standard_output = StandardOutput::terminal;
-    std::filesystem::path standard_output_file;  // for StandardOutput::file
-    // Standard error to a pipe, read into standard_error(), rather than where
-    // standard output goes (or /dev/null without a terminal).
-    bool capture_standard_error = false;
-    // The terminal's size when the program starts.
-    int columns = 80;
-    int rows = 25;
-    // False: a new session with no terminal at all; standard input and error
-    // are /dev/null.
-    bool controlling_terminal = true;
-    // True: the program runs as a job of an interactive shell, in a process
-    // group of its own in the terminal's foreground. False: it is the first
-    // process of the terminal's session, as under `tmux new-session` or
-    // `ssh -t`, with no shell to continue it after a stop.
-    bool job_control = true;
-    // Starts the program with hang-ups ignored, as nohup does, so a closed
-    // terminal is seen as failing input and output rather than as a signal.
-    bool ignore_hang_up = false;
-    // What the terminal already shows when the program starts, such as a prompt.
-    std::string shown_before;
-    std::string program = DECRYPT_PROGRAM;
-};
-
-// The options with DECRYPT_SPEED set to `speed` (empty: unset, the standard
-// pace). At the standard pace a rain at lock chance 100000 outlasts any test;
-// as fast as possible it ends within a second.
-inline ChildOptions with_speed(ChildOptions options, const std::string& speed) {
-    options.environment.emplace_back("DECRYPT_SPEED", speed);
-    return options;
-}
-
-// A screen cell as the headless terminal shows it. Colours are palette
-// indices, or empty for the terminal's default colour.
-struct ScreenCell {
-    char32_t glyph = U' ';
-    std::optional<int> foreground;
-    std::optional<int> background;
-};
-
 // The program running on a pseudo-terminal whose output feeds a headless
-// terminal emulator of the same size (80x25 unless the options say otherwise).
+// terminal emulator of the same size (80x25 unless the options say otherwise):
+// the session reads the program's output as it comes and holds the terminal's
+// side of the pseudo-terminal, the screen view shows it, and the program's
+// process reports its stops and its end.
 // Positions are 1-based, as on the console. Waits take a condition and a
 // deadline, never a fixed time.
 class PtySession {
@@ -109,26 +58,25 @@ public:
     bool wait_for_program_input(std::chrono::milliseconds deadline = default_deadline);
 
     bool wait_for_stop(std::chrono::milliseconds deadline = default_deadline);
-    bool exited() const { return exit_status_.has_value(); }
-    bool stopped() const { return stopped_; }
+    // The program's process as its keeper reports it (program_process.h).
+    bool exited() const { return program_->exited(); }
+    bool stopped() const { return program_->stopped(); }
     // Whether the program is stopped at this moment, as the kernel has it;
     // stopped() only remembers the last stop reported, which a continue sent
     // by someone else does not clear.
     bool stopped_now() const;
-    // As waitpid reports it.
-    int exit_status() const { return exit_status_.value_or(-1); }
-    pid_t pid() const { return pid_; }
-    // The processor time (user and system) the program has used so far, or in
-    // all once it has ended.
-    std::chrono::microseconds processor_time() const;
+    int exit_status() const { return program_->exit_status(); }
+    pid_t pid() const { return program_->pid(); }
+    std::chrono::microseconds processor_time() const { return program_->processor_time(); }
 
-    ScreenCell cell(int column, int row) const;
-    int columns() const { return columns_; }
-    int rows() const { return rows_; }
-    std::string row_text(int row) const;  // UTF-8
-    std::pair<int, int> cursor() const;   // column, row
-    bool cursor_visible() const { return cursor_visible_; }
-    bool pen_has_default_colours() const;
+    // What the terminal shows (screen_view.h).
+    ScreenCell cell(int column, int row) const { return screen_.cell(column, row); }
+    int columns() const { return screen_.columns(); }
+    int rows() const { return screen_.rows(); }
+    std::string row_text(int row) const { return screen_.row_text(row); }  // UTF-8
+    std::pair<int, int> cursor() const { return screen_.cursor(); }        // column, row
+    bool cursor_visible() const { return screen_.cursor_visible(); }
+    bool pen_has_default_colours() const { return screen_.pen_has_default_colours(); }
 
     // The terminal's settings now, and when the program was started.
     termios settings() const;
@@ -140,35 +88,24 @@ public:
     const std::string& standard_error() const { return standard_error_; }
 
 private:
-    static int on_terminal_property(VTermProp property, VTermValue* value, void* user);
     void start(const ChildOptions& options);
     void pump(std::chrono::milliseconds timeout);
     // Reads until nothing more has arrived, for a program that has stopped
     // writing.
     void read_output_in_transit();
     bool drain(int& fd, std::string& into, bool to_screen);
-    void reap();
-    void finish_keeper();
 
+    ScreenView screen_;
     int master_ = -1;
     bool master_closed_ = false;  // the program's side is closed and all read
     int output_pipe_ = -1;
     int error_pipe_ = -1;
-    int columns_ = 80;
-    int rows_ = 25;
-    std::optional<std::chrono::microseconds> final_processor_time_;
-    pid_t pid_ = -1;     // the program
-    pid_t keeper_ = -1;  // the session's first process, which waits for the program
-    int reports_ = -1;   // what the keeper reports of the program
-    std::optional<int> exit_status_;
-    bool stopped_ = false;
     termios initial_settings_{};
-    VTerm* terminal_ = nullptr;
-    VTermScreen* screen_ = nullptr;
-    bool cursor_visible_ = true;
     std::string terminal_output_;
     std::string standard_output_;
     std::string standard_error_;
+    // Started once the terminal and the pipes are open.
+    std::optional<ProgramProcess> program_;
 };
 
 // Whether two terminal settings are the same in every field a program can change.

@@ -39,8 +39,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// About a hundred runs within two minutes on two processors; they took 30 s
-// there when written, 40 s in the sanitized build.
+// About a hundred runs within two minutes on two processors, the sanitized
+// build's included (bench/README.md has the times).
 constexpr int default_runs = 100;
 // On a slower or busier machine: no run starts after this unless a count was
 // asked for; those under way finish.

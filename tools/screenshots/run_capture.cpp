@@ -49,8 +49,7 @@ ScreenPicture capture(const e2e::PtySession& session) {
     ScreenPicture picture(screen_columns, screen_rows);
     for (int row = 1; row <= screen_rows; ++row) {
         for (int column = 1; column <= screen_columns; ++column) {
-            const e2e::ScreenCell cell = session.cell(column, row);
-            picture.at(column, row) = PictureCell{cell.glyph, cell.foreground, cell.background};
+            picture.at(column, row) = session.cell(column, row);
         }
     }
     return picture;

@@ -1,17 +1,14 @@
 #pragma once
 
-#include <optional>
 #include <vector>
+
+#include "testing/screen_view.h"
 
 namespace screenshots {
 
 // A terminal cell as captured: what it shows and its colours as indices of the
 // terminal's 16-colour palette, or nothing for the terminal's default colour.
-struct PictureCell {
-    char32_t glyph = U' ';
-    std::optional<int> foreground;
-    std::optional<int> background;
-};
+using PictureCell = e2e::ScreenCell;
 
 // A captured screen, row by row; positions are 1-based, as on the console.
 struct ScreenPicture {
