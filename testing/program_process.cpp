@@ -13,6 +13,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "testing/pinned_clock.h"
 #include "testing/process_readings.h"
 
 namespace e2e {
@@ -46,7 +47,8 @@ std::vector<std::string> child_environment(const ChildOptions& options) {
         variables["LD_PRELOAD"] = faketime_library;
         // Frozen rather than started there, so a slow start on a busy machine
         // cannot carry the seed into the next second.
-        variables["FAKETIME"] = "2020-01-01 00:00:00";
+        variables["FAKETIME_FMT"] = "%s";
+        variables["FAKETIME"] = std::to_string(test_support::pinned_second);
         // Timeouts and pauses measure real time.
         variables["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
         // A preloaded library comes before the sanitizer runtime; that is all this allows.

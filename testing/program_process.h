@@ -24,7 +24,7 @@ struct ChildOptions {
     // Added to the address sanitizer's options from the test's own environment;
     // a program built without it ignores them.
     std::vector<std::string> sanitizer_options;
-    // Stops the wall clock at 2020-01-01 00:00:00 UTC; the monotonic clock runs.
+    // Stops the wall clock at the pinned second; the monotonic clock runs.
     bool pin_clock = false;
     StandardOutput standard_output = StandardOutput::terminal;
     std::filesystem::path standard_output_file;  // for StandardOutput::file
