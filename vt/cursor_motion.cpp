@@ -28,9 +28,16 @@ CursorMotion::CursorMotion(const Capabilities& capabilities, const GlyphTable& g
       cursor_home_(capabilities.cursor_home),
       glyphs_(glyphs),
       width_(width),
+      height_(height),
       address_cache_(static_cast<std::size_t>(width * height)) {
     for (auto& cache : relative_cache_)
         cache.resize(static_cast<std::size_t>(std::max(width, height) + 1));
+}
+
+void CursorMotion::set_origin(console::Position origin) {
+    if (origin == origin_) return;
+    origin_ = origin;
+    std::fill(address_cache_.begin(), address_cache_.end(), std::string());
 }
 
 void CursorMotion::move(const std::optional<console::Position>& from, console::Position to,
@@ -67,9 +74,12 @@ bool CursorMotion::rewrite_fits(console::Position from, console::Position to, st
         return false;
     if (static_cast<std::size_t>(to.column - from.column) > most) return false;
     if (!row.attribute || !row.alt_charset) return false;
+    if (from.column < row.first_column ||
+        to.column - row.first_column > static_cast<int>(row.cells.size()))
+        return false;
     std::size_t cost = 0;
     for (int column = from.column; column < to.column; ++column) {
-        const KnownCell& shown = row.cells[static_cast<std::size_t>(column - 1)];
+        const KnownCell& shown = row.cells[static_cast<std::size_t>(column - row.first_column)];
         const Glyph& glyph = glyphs_[shown.cell.glyph];
         if (!shown.known || shown.cell.attribute != *row.attribute ||
             glyph.alt_charset != *row.alt_charset)
@@ -83,12 +93,19 @@ bool CursorMotion::rewrite_fits(console::Position from, console::Position to, st
 void CursorMotion::rewrite(console::Position from, console::Position to, const ShownRow& row,
                            OutputSink& sink) const {
     for (int column = from.column; column < to.column; ++column)
-        sink.append(glyphs_[row.cells[static_cast<std::size_t>(column - 1)].cell.glyph].view());
+        sink.append(
+            glyphs_[row.cells[static_cast<std::size_t>(column - row.first_column)].cell.glyph]
+                .view());
 }
 
 const std::string& CursorMotion::address(console::Position target) {
-    std::string& cached =
-        address_cache_[static_cast<std::size_t>((target.row - 1) * width_ + target.column - 1)];
+    const int column = target.column - origin_.column;
+    const int row = target.row - origin_.row;
+    if (column < 0 || row < 0 || column >= width_ || row >= height_) {
+        uncached_address_ = cursor_address_(target.row - 1, target.column - 1);
+        return uncached_address_;
+    }
+    std::string& cached = address_cache_[static_cast<std::size_t>(row * width_ + column)];
     if (cached.empty()) cached = cursor_address_(target.row - 1, target.column - 1);
     return cached;
 }
@@ -97,9 +114,13 @@ const std::string& CursorMotion::address(console::Position target) {
 // once, the first time a move of that length is priced.
 const std::string& CursorMotion::relative_move(Direction direction, int count) {
     const auto way = static_cast<std::size_t>(direction);
+    const Capabilities::OneNumber& sequence = relative_sequences_[way];
+    if (static_cast<std::size_t>(count) >= relative_cache_[way].size()) {
+        uncached_relative_move_ = sequence ? sequence(count) : std::string();
+        return uncached_relative_move_;
+    }
     CachedSequence& cached = relative_cache_[way][static_cast<std::size_t>(count)];
     if (!cached.filled) {
-        const Capabilities::OneNumber& sequence = relative_sequences_[way];
         if (sequence) cached.bytes = sequence(count);
         cached.filled = true;
     }

@@ -22,21 +22,29 @@ struct KnownCell {
 };
 
 // The row a cursor moves along, for a move made by sending the cells on the
-// way again: what the terminal shows there from column 1, and the colours and
-// character set in effect (empty: unknown).
+// way again: what the terminal shows there from column `first_column` on (the
+// rest of the row counts as unknown), and the colours and character set in
+// effect (empty: unknown).
 struct ShownRow {
     std::span<const KnownCell> cells;
     std::optional<std::uint8_t> attribute;
     std::optional<bool> alt_charset;
+    int first_column = 1;
 };
 
 // Takes the terminal's cursor where the next output needs it in the fewest
 // bytes: an address (or home), relative moves, or the cells on the way sent
-// again. Positions are the terminal's own, 1-based, within `width` by `height`.
+// again. Positions are the terminal's own, 1-based. The sequences for moves
+// within the screen, `width` by `height` cells from the terminal position
+// `origin`, are built once; the few others (from the window's corner after a
+// clear) each time, so a window of any size costs no more memory than the screen.
 class CursorMotion {
 public:
     // `glyphs` says how each cell goes out, and must outlive the motion.
     CursorMotion(const Capabilities& capabilities, const GlyphTable& glyphs, int width, int height);
+
+    // Where the screen's first cell now stands on the terminal.
+    void set_origin(console::Position origin);
 
     // Sends what moves the cursor from `from` (empty: where it is is unknown)
     // to `to`; nothing when it is there already. `row` is the row of `to`.
@@ -64,8 +72,13 @@ private:
     std::string cursor_home_;
     const GlyphTable& glyphs_;
     int width_;
-    std::vector<std::string> address_cache_;
+    int height_;
+    console::Position origin_;
+    std::vector<std::string> address_cache_;                     // by position within the screen
     std::array<std::vector<CachedSequence>, 4> relative_cache_;  // by Direction, then count
+    // Moves beyond the caches, each used before the next is built.
+    std::string uncached_address_;
+    std::string uncached_relative_move_;
 };
 
 }  // namespace vt
