@@ -28,7 +28,6 @@ CursorMotion::CursorMotion(const Capabilities& capabilities, const GlyphTable& g
       cursor_home_(capabilities.cursor_home),
       glyphs_(glyphs),
       width_(width),
-      height_(height),
       address_cache_(static_cast<std::size_t>(width * height)) {
     for (auto& cache : relative_cache_)
         cache.resize(static_cast<std::size_t>(std::max(width, height) + 1));
@@ -37,6 +36,7 @@ CursorMotion::CursorMotion(const Capabilities& capabilities, const GlyphTable& g
 void CursorMotion::set_origin(console::Position origin) {
     if (origin == origin_) return;
     origin_ = origin;
+    terminal_home_ = {2 - origin.column, 2 - origin.row};
     std::fill(address_cache_.begin(), address_cache_.end(), std::string());
 }
 
@@ -44,8 +44,7 @@ void CursorMotion::move(const std::optional<console::Position>& from, console::P
                         const ShownRow& row, OutputSink& sink) {
     if (from == to) return;
     const std::string* absolute = &address(to);
-    if (to == console::Position{1, 1} && !cursor_home_.empty() &&
-        cursor_home_.size() < absolute->size())
+    if (to == terminal_home_ && !cursor_home_.empty() && cursor_home_.size() < absolute->size())
         absolute = &cursor_home_;
     if (from && !absolute->empty()) {
         const std::size_t relative = relative_cost(*from, to);
@@ -63,6 +62,12 @@ void CursorMotion::move(const std::optional<console::Position>& from, console::P
     sink.append(*absolute);
 }
 
+void CursorMotion::move_home(OutputSink& sink) const {
+    const std::string address = build_address(terminal_home_);
+    sink.append(!cursor_home_.empty() && cursor_home_.size() < address.size() ? cursor_home_
+                                                                              : address);
+}
+
 // Whether moving right over cells can be done by sending them again in at
 // most `most` bytes: only over a few, each shown as the colours and the
 // character set in effect would send it. Every cell takes a byte at least, so
@@ -74,12 +79,9 @@ bool CursorMotion::rewrite_fits(console::Position from, console::Position to, st
         return false;
     if (static_cast<std::size_t>(to.column - from.column) > most) return false;
     if (!row.attribute || !row.alt_charset) return false;
-    if (from.column < row.first_column ||
-        to.column - row.first_column > static_cast<int>(row.cells.size()))
-        return false;
     std::size_t cost = 0;
     for (int column = from.column; column < to.column; ++column) {
-        const KnownCell& shown = row.cells[static_cast<std::size_t>(column - row.first_column)];
+        const KnownCell& shown = row.cells[static_cast<std::size_t>(column - 1)];
         const Glyph& glyph = glyphs_[shown.cell.glyph];
         if (!shown.known || shown.cell.attribute != *row.attribute ||
             glyph.alt_charset != *row.alt_charset)
@@ -93,34 +95,27 @@ bool CursorMotion::rewrite_fits(console::Position from, console::Position to, st
 void CursorMotion::rewrite(console::Position from, console::Position to, const ShownRow& row,
                            OutputSink& sink) const {
     for (int column = from.column; column < to.column; ++column)
-        sink.append(
-            glyphs_[row.cells[static_cast<std::size_t>(column - row.first_column)].cell.glyph]
-                .view());
+        sink.append(glyphs_[row.cells[static_cast<std::size_t>(column - 1)].cell.glyph].view());
 }
 
 const std::string& CursorMotion::address(console::Position target) {
-    const int column = target.column - origin_.column;
-    const int row = target.row - origin_.row;
-    if (column < 0 || row < 0 || column >= width_ || row >= height_) {
-        uncached_address_ = cursor_address_(target.row - 1, target.column - 1);
-        return uncached_address_;
-    }
-    std::string& cached = address_cache_[static_cast<std::size_t>(row * width_ + column)];
-    if (cached.empty()) cached = cursor_address_(target.row - 1, target.column - 1);
+    std::string& cached =
+        address_cache_[static_cast<std::size_t>((target.row - 1) * width_ + target.column - 1)];
+    if (cached.empty()) cached = build_address(target);
     return cached;
+}
+
+std::string CursorMotion::build_address(console::Position target) const {
+    return cursor_address_(target.row + origin_.row - 2, target.column + origin_.column - 2);
 }
 
 // Looked up twice for every cursor move the rain makes: the sequence is built
 // once, the first time a move of that length is priced.
 const std::string& CursorMotion::relative_move(Direction direction, int count) {
     const auto way = static_cast<std::size_t>(direction);
-    const Capabilities::OneNumber& sequence = relative_sequences_[way];
-    if (static_cast<std::size_t>(count) >= relative_cache_[way].size()) {
-        uncached_relative_move_ = sequence ? sequence(count) : std::string();
-        return uncached_relative_move_;
-    }
     CachedSequence& cached = relative_cache_[way][static_cast<std::size_t>(count)];
     if (!cached.filled) {
+        const Capabilities::OneNumber& sequence = relative_sequences_[way];
         if (sequence) cached.bytes = sequence(count);
         cached.filled = true;
     }

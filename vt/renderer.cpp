@@ -27,6 +27,7 @@ Renderer::Renderer(Capabilities capabilities, int width, int height, OutputSink&
       sink_(sink),
       terminal_width_(width),
       terminal_height_(height),
+      right_edge_column_(width),
       wanted_(static_cast<std::size_t>(width * height)),
       shown_(static_cast<std::size_t>(width * height)),
       dirty_rows_(static_cast<std::size_t>(height) + 1),
@@ -73,8 +74,9 @@ bool Renderer::framed() const {
     return terminal_width_ > width_ || terminal_height_ > height_;
 }
 
-console::Position Renderer::terminal_position(console::Position position) const {
-    return {position.column + left_margin_, position.row + top_margin_};
+// The screen does not start at the window's corner: there are margins before it.
+bool Renderer::off_corner() const {
+    return left_margin_ != 0 || top_margin_ != 0;
 }
 
 std::size_t Renderer::index_of(console::Position position) const {
@@ -171,7 +173,9 @@ void Renderer::send_clear(std::uint8_t attribute) {
         capabilities_.back_colour_erase && !framed() ? attribute : console::start_up_attribute;
     set_attribute(window_attribute);
     sink_.append(capabilities_.clear_screen);
-    terminal_cursor_ = console::Position{1, 1};
+    // It leaves the cursor at the window's corner: in a margin when the screen
+    // stands away from it.
+    terminal_cursor_ = off_corner() ? std::nullopt : std::optional(console::Position{1, 1});
     for (int row = 1; row <= height_; ++row)
         for (int column = 1; column <= width_; ++column)
             if (visible({column, row}))
@@ -271,10 +275,12 @@ void Renderer::place_cursor() {
         return;
     // After the closing clear the window looks as a clear leaves it, and the
     // cursor goes where a clear leaves it, for the shell's prompt.
-    if (*wanted_cursor_ == console::Position{1, 1} && screen_unseen())
-        move_terminal_cursor_to({1, 1});
-    else
-        move_cursor_to(*wanted_cursor_);
+    if (off_corner() && *wanted_cursor_ == console::Position{1, 1} && screen_unseen()) {
+        cursor_motion_.move_home(sink_);
+        terminal_cursor_.reset();  // in a margin
+        return;
+    }
+    move_cursor_to(*wanted_cursor_);
 }
 
 // A larger window frames the screen in its middle, its margins rounded down;
@@ -285,12 +291,15 @@ void Renderer::set_terminal_size(int width, int height) {
     const int left_margin = std::max(0, (terminal_width_ - width_) / 2);
     const int top_margin = std::max(0, (terminal_height_ - height_) / 2);
     if (left_margin != left_margin_ || top_margin != top_margin_) {
-        // The screen moved on the terminal: none of its cells shows there yet.
+        // The screen moved on the terminal: none of its cells shows there yet,
+        // and the cursor is no longer where the screen's positions say.
         left_margin_ = left_margin;
         top_margin_ = top_margin;
-        cursor_motion_.set_origin(terminal_position({1, 1}));
+        cursor_motion_.set_origin({left_margin_ + 1, top_margin_ + 1});
         std::fill(shown_.begin(), shown_.end(), KnownCell{});
+        terminal_cursor_.reset();
     }
+    right_edge_column_ = terminal_width_ - left_margin_;
     // What a terminal shows beyond its edge is lost to it; whatever comes into
     // view goes out with the next frame.
     for (int row = 1; row <= height_; ++row)
@@ -337,12 +346,11 @@ void Renderer::emit_cell(console::Position position, console::Cell cell) {
     move_cursor_to(position);
     set_attribute(cell.attribute);
     emit_glyph(glyphs_[cell.glyph]);
-    // At the last column the terminal's cursor waits to wrap: never rely on it.
-    const console::Position next = terminal_position({position.column + 1, position.row});
-    if (next.column > terminal_width_)
+    // At the terminal's last column its cursor waits to wrap: never rely on it.
+    if (position.column >= right_edge_column_)
         terminal_cursor_.reset();
     else
-        terminal_cursor_ = next;
+        terminal_cursor_ = console::Position{position.column + 1, position.row};
 }
 
 void Renderer::emit_glyph(const Glyph& glyph) {
@@ -385,18 +393,10 @@ void Renderer::set_attribute(std::uint8_t attribute) {
 }
 
 void Renderer::move_cursor_to(console::Position target) {
-    move_terminal_cursor_to(terminal_position(target));
-}
-
-void Renderer::move_terminal_cursor_to(console::Position target) {
     if (terminal_cursor_ == target) return;  // the cell after the last one sent: no call
-    // The screen's row there, if any: the margins' cells are never sent again.
-    const int screen_row = target.row - top_margin_;
-    const std::span<const KnownCell> cells =
-        screen_row >= 1 && screen_row <= height_
-            ? std::span(shown_).subspan(index_of({1, screen_row}), static_cast<std::size_t>(width_))
-            : std::span<const KnownCell>();
-    const ShownRow row{cells, terminal_attribute_, alt_charset_, left_margin_ + 1};
+    const ShownRow row{
+        std::span(shown_).subspan(index_of({1, target.row}), static_cast<std::size_t>(width_)),
+        terminal_attribute_, alt_charset_};
     cursor_motion_.move(terminal_cursor_, target, row, sink_);
     terminal_cursor_ = target;
 }

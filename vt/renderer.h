@@ -28,8 +28,7 @@ namespace vt {
 //
 // The screen keeps its own size whatever the terminal's: a larger terminal
 // frames it in the middle of its window, whose margins keep the terminal's own
-// colours; a smaller one shows its top-left part. Positions are the screen's
-// unless said otherwise.
+// colours; a smaller one shows its top-left part. Positions are the screen's.
 class Renderer {
 public:
     Renderer(Capabilities capabilities, int width, int height, OutputSink& sink);
@@ -77,7 +76,7 @@ private:
     console::Cell cell_in_terminal_colours(console::Cell cell) const;
     bool visible(console::Position position) const;
     bool framed() const;
-    console::Position terminal_position(console::Position position) const;
+    bool off_corner() const;
     std::size_t index_of(console::Position position) const;
     bool screen_known() const;
     bool screen_unseen() const;
@@ -91,7 +90,6 @@ private:
     void send_cursor_shape(console::CursorShape shape);
     void set_attribute(std::uint8_t attribute);
     void move_cursor_to(console::Position target);
-    void move_terminal_cursor_to(console::Position target);
     void send_clear(std::uint8_t attribute);
     void erase_screen(std::uint8_t attribute);
 
@@ -103,6 +101,7 @@ private:
     int terminal_height_;
     int left_margin_ = 0;            // the window's columns left of the screen
     int top_margin_ = 0;             // and rows above it
+    int right_edge_column_;          // the screen's column at the terminal's right edge
     std::vector<KnownCell> wanted_;  // the back buffer: the console's screen as shown
     std::vector<KnownCell> shown_;   // the front buffer: what the terminal shows now
     std::vector<bool> dirty_rows_;   // rows whose wanted cells changed since the last frame
@@ -110,7 +109,8 @@ private:
     GlyphTable glyphs_;
     std::array<std::string, 256> colour_from_unknown_{};
     CursorMotion cursor_motion_;
-    // The terminal's own position; empty: unknown, as after the last column.
+    // Where the terminal's cursor is, as a position of the screen; empty:
+    // unknown, as after the last column, or in a margin.
     std::optional<console::Position> terminal_cursor_;
     std::optional<console::Position> wanted_cursor_;
     std::optional<std::uint8_t> terminal_attribute_;

@@ -55,7 +55,6 @@ struct MotionCase {
     std::string shown;
     std::string expected;
     std::optional<std::uint8_t> attribute = current_attribute;  // empty: unknown
-    int first_column = 1;  // the terminal column of the first shown cell
 };
 
 void PrintTo(const MotionCase& test_case, std::ostream* out) {
@@ -80,13 +79,13 @@ TEST_P(CursorMotionTest, SendsTheCheapestMove) {
     vt::CursorMotion motion(capabilities, glyphs, 255, 255);
     const std::vector<vt::KnownCell> cells = row_of(test_case.shown);
     vt_test::RecordingSink sink;
-    motion.move(test_case.from, test_case.to,
-                {cells, test_case.attribute, false, test_case.first_column}, sink);
+    motion.move(test_case.from, test_case.to, {cells, test_case.attribute, false}, sink);
     EXPECT_EQ(sink.take(), test_case.expected);
 }
 
-// The screen framed in a larger window: its cells' addresses are built for
-// where it stands now, not where it stood when they were first asked for.
+// The screen framed in a larger window, its first cell at column 41 of row
+// 13: its cells' addresses are built for where it stands now, not where it
+// stood when they were first asked for, and only the window's corner is home.
 TEST(CursorMotionOrigin, AddressesFollowTheScreenWhenItMoves) {
     const Capabilities capabilities = utf8_ansi();
     const vt::GlyphTable glyphs = vt::glyph_table(capabilities);
@@ -95,10 +94,22 @@ TEST(CursorMotionOrigin, AddressesFollowTheScreenWhenItMoves) {
     motion.move(std::nullopt, {5, 5}, {}, sink);
     EXPECT_EQ(sink.take(), "\x1b[5;5H");
     motion.set_origin({41, 13});
-    motion.move(std::nullopt, {45, 17}, {}, sink);
-    EXPECT_EQ(sink.take(), "\x1b[17;45H");
     motion.move(std::nullopt, {5, 5}, {}, sink);
-    EXPECT_EQ(sink.take(), "\x1b[5;5H");
+    EXPECT_EQ(sink.take(), "\x1b[17;45H");
+    motion.move(std::nullopt, {1, 1}, {}, sink);
+    EXPECT_EQ(sink.take(), "\x1b[13;41H");
+    motion.move_home(sink);
+    EXPECT_EQ(sink.take(), "\x1b[H");
+}
+
+TEST(CursorMotionOrigin, HomeIsAddressedWithoutAHomeSequence) {
+    const Capabilities capabilities = without_home();
+    const vt::GlyphTable glyphs = vt::glyph_table(capabilities);
+    vt::CursorMotion motion(capabilities, glyphs, 80, 25);
+    motion.set_origin({41, 13});
+    vt_test::RecordingSink sink;
+    motion.move_home(sink);
+    EXPECT_EQ(sink.take(), "\x1b[1;1H");
 }
 
 const MotionCase motion_cases[] = {
@@ -129,26 +140,6 @@ const MotionCase motion_cases[] = {
     // A box glyph goes out in the line-drawing set, which is not in effect.
     {"BoxGlyphNotRewritten", with_line_drawing_set, Position{2, 1}, {4, 1}, "A\xC4ZZ", "\x1b[2C"},
     {"NoRelativeMovesGapRewritten", no_relative_moves, Position{2, 1}, {5, 1}, "ABCDE", "BCD"},
-    // On a screen framed from column 41: only its own cells are sent again.
-    {"FramedScreenCellsRewritten",
-     utf8_ansi,
-     Position{42, 13},
-     {44, 13},
-     "ABCD",
-     "BC",
-     current_attribute,
-     41},
-    {"MarginNotRewritten",
-     utf8_ansi,
-     Position{40, 13},
-     {42, 13},
-     "ABCD",
-     "\x1b[2C",
-     current_attribute,
-     41},
-    // Far beyond the screen, as in a window of several hundred cells.
-    {"FarBeyondTheScreenAddressed", utf8_ansi, std::nullopt, {300, 280}, {}, "\x1b[280;300H"},
-    {"FarBeyondTheScreenRelative", utf8_ansi, Position{500, 400}, {500, 100}, {}, "\x1b[300A"},
     {"EightCellsRewritten", no_relative_moves, Position{100, 100}, {108, 100}, xs, "xxxxxxxx"},
     {"NineCellsAddressed", no_relative_moves, Position{100, 100}, {109, 100}, xs, "\x1b[100;109H"},
 };
