@@ -27,8 +27,9 @@ struct ScreenInfo {
     std::uint8_t attribute = 0;
 };
 
-// The screen the program is made for. A terminal's console is never smaller:
-// a smaller terminal shows its top-left part.
+// The screen the program is made for. A terminal's console is exactly this
+// size: a smaller terminal shows its top-left part, a larger one frames it in
+// the middle of its window.
 inline constexpr std::uint8_t least_screen_width = 80;
 inline constexpr std::uint8_t least_screen_height = 25;
 

@@ -9,8 +9,8 @@
 //
 // Input layout: width, height (see screen_size_from), start-up attribute, a byte of terminal
 // features (see capabilities_from), then operations (see console_script.h); operations 6 and 7 act
-// on the renderer alone: a new visible size, a repaint, a resume, a cursor placement before a wait,
-// a colour reset, a cursor shape.
+// on the renderer alone: a new terminal size, a repaint, a resume, a cursor placement before a
+// wait, a colour reset, a cursor shape.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -65,7 +65,7 @@ private:
 
 // Bit 0 UTF-8; bit 1 no colours; bit 2 a line-drawing set; bit 3 erasing in
 // the current background; bit 4 no clear; bit 5 no relative moves; bit 6 no
-// home sequence.
+// home sequence; bit 7 no erasing of characters.
 vt::Capabilities capabilities_from(std::uint8_t features) {
     vt::Capabilities capabilities = vt::ansi_capabilities((features & 1) != 0);
     if ((features & 2) != 0) capabilities.colours = 0;
@@ -84,6 +84,7 @@ vt::Capabilities capabilities_from(std::uint8_t features) {
         capabilities.cursor_right = nullptr;
     }
     if ((features & 64) != 0) capabilities.cursor_home.clear();
+    if ((features & 128) != 0) capabilities.erase_characters = nullptr;
     return capabilities;
 }
 
@@ -130,7 +131,7 @@ bool renderer_operation(vt::Renderer& renderer, std::uint8_t operation,
         case 0: {
             const int width = input.byte() + (input.byte() & 0x3F);
             const int height = input.byte() + (input.byte() & 0x3F);
-            renderer.set_visible_size(width, height);
+            renderer.set_terminal_size(width, height);
             return false;
         }
         case 1:

@@ -20,6 +20,7 @@ Capabilities ansi_capabilities(bool utf8) {
     ansi.cursor_left = [](int count) { return csi(count, 'D'); };
     ansi.cursor_home = "\x1b[H";
     ansi.clear_screen = "\x1b[H\x1b[2J";
+    ansi.erase_characters = [](int count) { return csi(count, 'X'); };
     ansi.cursor_invisible = "\x1b[?25l";
     ansi.cursor_normal = "\x1b[?25h";
     ansi.cursor_very_visible = "\x1b[?25h";

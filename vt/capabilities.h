@@ -19,6 +19,7 @@ struct Capabilities {
     OneNumber cursor_down;
     std::string cursor_home;
     std::string clear_screen;           // erases everything and homes the cursor
+    OneNumber erase_characters;         // erases this many cells from the cursor on; it stays
     std::string scroll_forward = "\n";  // at the bottom row: scrolls the screen up one line
     std::string cursor_invisible;
     std::string cursor_normal;

@@ -33,12 +33,18 @@ CursorMotion::CursorMotion(const Capabilities& capabilities, const GlyphTable& g
         cache.resize(static_cast<std::size_t>(std::max(width, height) + 1));
 }
 
+void CursorMotion::set_origin(console::Position origin) {
+    if (origin == origin_) return;
+    origin_ = origin;
+    terminal_home_ = {2 - origin.column, 2 - origin.row};
+    std::fill(address_cache_.begin(), address_cache_.end(), std::string());
+}
+
 void CursorMotion::move(const std::optional<console::Position>& from, console::Position to,
                         const ShownRow& row, OutputSink& sink) {
     if (from == to) return;
     const std::string* absolute = &address(to);
-    if (to == console::Position{1, 1} && !cursor_home_.empty() &&
-        cursor_home_.size() < absolute->size())
+    if (to == terminal_home_ && !cursor_home_.empty() && cursor_home_.size() < absolute->size())
         absolute = &cursor_home_;
     if (from && !absolute->empty()) {
         const std::size_t relative = relative_cost(*from, to);
@@ -54,6 +60,12 @@ void CursorMotion::move(const std::optional<console::Position>& from, console::P
         }
     }
     sink.append(*absolute);
+}
+
+void CursorMotion::move_home(OutputSink& sink) const {
+    const std::string address = build_address(terminal_home_);
+    sink.append(!cursor_home_.empty() && cursor_home_.size() < address.size() ? cursor_home_
+                                                                              : address);
 }
 
 // Whether moving right over cells can be done by sending them again in at
@@ -89,8 +101,12 @@ void CursorMotion::rewrite(console::Position from, console::Position to, const S
 const std::string& CursorMotion::address(console::Position target) {
     std::string& cached =
         address_cache_[static_cast<std::size_t>((target.row - 1) * width_ + target.column - 1)];
-    if (cached.empty()) cached = cursor_address_(target.row - 1, target.column - 1);
+    if (cached.empty()) cached = build_address(target);
     return cached;
+}
+
+std::string CursorMotion::build_address(console::Position target) const {
+    return cursor_address_(target.row + origin_.row - 2, target.column + origin_.column - 2);
 }
 
 // Looked up twice for every cursor move the rain makes: the sequence is built

@@ -25,8 +25,9 @@ Renderer::Renderer(Capabilities capabilities, int width, int height, OutputSink&
       width_(width),
       height_(height),
       sink_(sink),
-      visible_width_(width),
-      visible_height_(height),
+      terminal_width_(width),
+      terminal_height_(height),
+      right_edge_column_(width),
       wanted_(static_cast<std::size_t>(width * height)),
       shown_(static_cast<std::size_t>(width * height)),
       dirty_rows_(static_cast<std::size_t>(height) + 1),
@@ -59,10 +60,23 @@ console::Cell Renderer::cell_in_terminal_colours(console::Cell cell) const {
                          console::start_up_attribute};
 }
 
+// Margins stand only round a screen smaller than the window, so a cell of
+// the screen is on the terminal unless the window is too small for it.
 bool Renderer::visible(console::Position position) const {
     return position.column >= 1 && position.row >= 1 &&
-           position.column <= std::min(width_, visible_width_) &&
-           position.row <= std::min(height_, visible_height_);
+           position.column <= std::min(width_, terminal_width_) &&
+           position.row <= std::min(height_, terminal_height_);
+}
+
+// The window is larger than the screen one way or the other, and shows some
+// of its own around it.
+bool Renderer::framed() const {
+    return terminal_width_ > width_ || terminal_height_ > height_;
+}
+
+// The screen does not start at the window's corner: there are margins before it.
+bool Renderer::off_corner() const {
+    return left_margin_ != 0 || top_margin_ != 0;
 }
 
 std::size_t Renderer::index_of(console::Position position) const {
@@ -86,6 +100,14 @@ std::optional<console::Cell> Renderer::terminal_cell(console::Position position)
 bool Renderer::screen_known() const {
     return std::all_of(wanted_.begin(), wanted_.end(),
                        [](const KnownCell& cell) { return cell.known; });
+}
+
+// Blank in the terminal's own colours: nothing tells the screen from the
+// window around it.
+bool Renderer::screen_unseen() const {
+    const console::Cell blank{' ', console::start_up_attribute};
+    return std::all_of(wanted_.begin(), wanted_.end(),
+                       [&](const KnownCell& cell) { return cell.known && cell.cell == blank; });
 }
 
 void Renderer::mark_all_rows_dirty() {
@@ -113,9 +135,7 @@ void Renderer::fill_screen(console::Cell cell) {
     std::fill(wanted_.begin(), wanted_.end(), KnownCell{cell, true});
     mark_all_rows_dirty();
     // A clear wipes whatever an earlier frame still owed the screen.
-    if (cell.glyph == ' ' && !capabilities_.clear_screen.empty())
-        pending_clear_ =
-            capabilities_.back_colour_erase ? cell.attribute : console::start_up_attribute;
+    if (cell.glyph == ' ' && !capabilities_.clear_screen.empty()) pending_clear_ = cell.attribute;
 }
 
 void Renderer::present() {
@@ -131,8 +151,8 @@ void Renderer::present() {
 }
 
 void Renderer::present_row(int row) {
-    const int last_column = std::min(width_, visible_width_);
-    if (row > visible_height_) return;
+    const int last_column = std::min(width_, terminal_width_);
+    if (row > terminal_height_) return;
     for (int column = 1; column <= last_column; ++column) {
         const std::size_t index = index_of({column, row});
         const KnownCell& wanted = wanted_[index];
@@ -143,14 +163,40 @@ void Renderer::present_row(int row) {
     }
 }
 
+// The terminal clears the whole window, in the current colours where it erases
+// in them and in its own otherwise. Round a framed screen the window keeps its
+// own colours, and the screen's cells take the clear's: erased in them where
+// the terminal can, or else sent as blanks with the frame, as the cells of a
+// terminal that erases in its own colours are.
 void Renderer::send_clear(std::uint8_t attribute) {
-    set_attribute(attribute);
+    const std::uint8_t window_attribute =
+        capabilities_.back_colour_erase && !framed() ? attribute : console::start_up_attribute;
+    set_attribute(window_attribute);
     sink_.append(capabilities_.clear_screen);
-    terminal_cursor_ = console::Position{1, 1};
+    // It leaves the cursor at the window's corner: in a margin when the screen
+    // stands away from it.
+    terminal_cursor_ = off_corner() ? std::nullopt : std::optional(console::Position{1, 1});
     for (int row = 1; row <= height_; ++row)
         for (int column = 1; column <= width_; ++column)
             if (visible({column, row}))
-                shown_[index_of({column, row})] = {console::Cell{' ', attribute}, true};
+                shown_[index_of({column, row})] = {console::Cell{' ', window_attribute}, true};
+    if (attribute != window_attribute && capabilities_.back_colour_erase &&
+        capabilities_.erase_characters)
+        erase_screen(attribute);
+}
+
+// Every row of the screen the terminal shows, erased in the attribute's
+// background; the cursor stays where each erase starts.
+void Renderer::erase_screen(std::uint8_t attribute) {
+    const int columns = std::min(width_, terminal_width_);
+    const std::string erase = capabilities_.erase_characters(columns);
+    set_attribute(attribute);
+    for (int row = 1; row <= std::min(height_, terminal_height_); ++row) {
+        move_cursor_to({1, row});
+        sink_.append(erase);
+        for (int column = 1; column <= columns; ++column)
+            shown_[index_of({column, row})] = {console::Cell{' ', attribute}, true};
+    }
 }
 
 void Renderer::scroll_up(std::uint8_t attribute) {
@@ -160,7 +206,7 @@ void Renderer::scroll_up(std::uint8_t attribute) {
     const auto row_length = static_cast<std::ptrdiff_t>(width_);
     std::move(wanted_.begin() + row_length, wanted_.end(), wanted_.begin());
     std::fill(wanted_.end() - row_length, wanted_.end(), KnownCell{blank, true});
-    if (visible_height_ != height_) {
+    if (framed() || terminal_height_ < height_) {
         repaint();  // the terminal's own scroll would move a different area
         return;
     }
@@ -227,12 +273,33 @@ void Renderer::place_cursor() {
     present();
     if (shape_ == console::CursorShape::hidden || !wanted_cursor_ || !visible(*wanted_cursor_))
         return;
+    // After the closing clear the window looks as a clear leaves it, and the
+    // cursor goes where a clear leaves it, for the shell's prompt.
+    if (off_corner() && *wanted_cursor_ == console::Position{1, 1} && screen_unseen()) {
+        cursor_motion_.move_home(sink_);
+        terminal_cursor_.reset();  // in a margin
+        return;
+    }
     move_cursor_to(*wanted_cursor_);
 }
 
-void Renderer::set_visible_size(int width, int height) {
-    visible_width_ = width > 0 ? width : width_;
-    visible_height_ = height > 0 ? height : height_;
+// A larger window frames the screen in its middle, its margins rounded down;
+// in a smaller one the screen starts at the top-left corner.
+void Renderer::set_terminal_size(int width, int height) {
+    terminal_width_ = width > 0 ? width : width_;
+    terminal_height_ = height > 0 ? height : height_;
+    const int left_margin = std::max(0, (terminal_width_ - width_) / 2);
+    const int top_margin = std::max(0, (terminal_height_ - height_) / 2);
+    if (left_margin != left_margin_ || top_margin != top_margin_) {
+        // The screen moved on the terminal: none of its cells shows there yet,
+        // and the cursor is no longer where the screen's positions say.
+        left_margin_ = left_margin;
+        top_margin_ = top_margin;
+        cursor_motion_.set_origin({left_margin_ + 1, top_margin_ + 1});
+        std::fill(shown_.begin(), shown_.end(), KnownCell{});
+        terminal_cursor_.reset();
+    }
+    right_edge_column_ = terminal_width_ - left_margin_;
     // What a terminal shows beyond its edge is lost to it; whatever comes into
     // view goes out with the next frame.
     for (int row = 1; row <= height_; ++row)
@@ -279,8 +346,8 @@ void Renderer::emit_cell(console::Position position, console::Cell cell) {
     move_cursor_to(position);
     set_attribute(cell.attribute);
     emit_glyph(glyphs_[cell.glyph]);
-    // At the last column the terminal's cursor waits to wrap: never rely on it.
-    if (position.column >= visible_width_)
+    // At the terminal's last column its cursor waits to wrap: never rely on it.
+    if (position.column >= right_edge_column_)
         terminal_cursor_.reset();
     else
         terminal_cursor_ = console::Position{position.column + 1, position.row};

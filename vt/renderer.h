@@ -25,6 +25,10 @@ namespace vt {
 // what is pending, so the terminal sees the operations in the console's order.
 // Cursor moves are deferred until output or a sync point needs them, and take
 // the fewest bytes available.
+//
+// The screen keeps its own size whatever the terminal's: a larger terminal
+// frames it in the middle of its window, whose margins keep the terminal's own
+// colours; a smaller one shows its top-left part. Positions are the screen's.
 class Renderer {
 public:
     Renderer(Capabilities capabilities, int width, int height, OutputSink& sink);
@@ -44,8 +48,9 @@ public:
 
     // Before a wait or the end: shows a visible cursor where it belongs.
     void place_cursor();
-    // The terminal's real size, when it differs from the screen's fixed size.
-    void set_visible_size(int width, int height);
+    // The terminal's real size, when it differs from the screen's fixed size:
+    // where the screen stands on it and how much of it shows.
+    void set_terminal_size(int width, int height);
     // Shows the wanted screen again on a terminal whose content is lost.
     void repaint();
     // After another program used the terminal: nothing about its state is known.
@@ -70,8 +75,11 @@ private:
     std::uint8_t attribute_in_terminal_colours(std::uint8_t attribute) const;
     console::Cell cell_in_terminal_colours(console::Cell cell) const;
     bool visible(console::Position position) const;
+    bool framed() const;
+    bool off_corner() const;
     std::size_t index_of(console::Position position) const;
     bool screen_known() const;
+    bool screen_unseen() const;
     void mark_all_rows_dirty();
 
     void draw_cell(console::Position position, console::Cell cell);
@@ -83,13 +91,17 @@ private:
     void set_attribute(std::uint8_t attribute);
     void move_cursor_to(console::Position target);
     void send_clear(std::uint8_t attribute);
+    void erase_screen(std::uint8_t attribute);
 
     Capabilities capabilities_;
     int width_;
     int height_;
     OutputSink& sink_;
-    int visible_width_;
-    int visible_height_;
+    int terminal_width_;
+    int terminal_height_;
+    int left_margin_ = 0;            // the window's columns left of the screen
+    int top_margin_ = 0;             // and rows above it
+    int right_edge_column_;          // the screen's column at the terminal's right edge
     std::vector<KnownCell> wanted_;  // the back buffer: the console's screen as shown
     std::vector<KnownCell> shown_;   // the front buffer: what the terminal shows now
     std::vector<bool> dirty_rows_;   // rows whose wanted cells changed since the last frame
@@ -97,7 +109,9 @@ private:
     GlyphTable glyphs_;
     std::array<std::string, 256> colour_from_unknown_{};
     CursorMotion cursor_motion_;
-    std::optional<console::Position> terminal_cursor_;  // empty: unknown, as after the last column
+    // Where the terminal's cursor is, as a position of the screen; empty:
+    // unknown, as after the last column, or in a margin.
+    std::optional<console::Position> terminal_cursor_;
     std::optional<console::Position> wanted_cursor_;
     std::optional<std::uint8_t> terminal_attribute_;
     std::optional<bool> alt_charset_ = false;

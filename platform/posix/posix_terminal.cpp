@@ -56,12 +56,6 @@ termios raw_settings(termios settings) {
     return settings;
 }
 
-// At least the size the program is made for, and within the console's 8 bits:
-// a larger terminal shows the first 255.
-std::uint8_t screen_size(int terminal_size, int least) {
-    return static_cast<std::uint8_t>(std::clamp(terminal_size, least, 255));
-}
-
 bool terminal_size(int fd, int& columns, int& rows) {
     winsize size{};
     if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
@@ -77,14 +71,15 @@ PosixTerminal::PosixTerminal() : PosixTerminal(locale_uses_utf8()) {}
 PosixTerminal::PosixTerminal(bool utf8) : decoder_(vt::KeyDecoder::Options{.utf8 = utf8}) {
     if (!open_terminal()) return;
     state_ = State::in_use;
-    read_screen_size();
+    info_ = console::ScreenInfo{console::least_screen_width, console::least_screen_height,
+                                console::start_up_attribute};
     program_ = program_settings(original_);
     raw_ = raw_settings(original_);
     output_.emplace(fd_);
     screen_renderer_.emplace(load_terminal_capabilities(fd_, utf8), info_.width, info_.height,
                              *output_);
     attach(info_, *screen_renderer_);
-    update_visible_size();
+    update_terminal_size();
 
     const std::string reset = renderer_->reset_sequence();
     const std::string reset_for_shell = reset + renderer_->capabilities().cursor_normal;
@@ -105,24 +100,15 @@ bool PosixTerminal::open_terminal() {
     return false;
 }
 
-// The console's screen is never smaller than the program's 80 by 25, so the
-// program's drawings never wrap or scroll on a small terminal: the terminal
-// shows what fits. One that does not know its size (some serial lines) gets
-// exactly 80 by 25.
-void PosixTerminal::read_screen_size() {
-    int columns = console::least_screen_width;
-    int rows = console::least_screen_height;
-    terminal_size(fd_, columns, rows);
-    info_ = console::ScreenInfo{screen_size(columns, console::least_screen_width),
-                                screen_size(rows, console::least_screen_height),
-                                console::start_up_attribute};
-}
-
-void PosixTerminal::update_visible_size() {
+// The console's screen is the program's 80 by 25 whatever the terminal's size,
+// so the program's drawings never wrap or scroll on a small terminal and stand
+// in the middle of a large one. One that does not know its size (some serial
+// lines) is taken to be the screen's.
+void PosixTerminal::update_terminal_size() {
     int columns = info_.width;
     int rows = info_.height;
     terminal_size(fd_, columns, rows);
-    renderer_->set_visible_size(columns, rows);
+    renderer_->set_terminal_size(columns, rows);
 }
 
 void PosixTerminal::finish() {
@@ -149,7 +135,7 @@ void PosixTerminal::handle_signals() {
     const bool resumed = tty_signals::take_resume();
     const bool resized = tty_signals::take_resize();
     if ((!resumed && !resized) || !in_use()) return;
-    update_visible_size();
+    update_terminal_size();
     if (resumed)
         renderer_->recover_after_resume();
     else

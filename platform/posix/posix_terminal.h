@@ -57,8 +57,7 @@ private:
 
     explicit PosixTerminal(bool utf8);
     bool open_terminal();
-    void read_screen_size();
-    void update_visible_size();
+    void update_terminal_size();
     bool in_use() const { return state_ == State::in_use; }
     bool prepare_to_draw() override;
     void handle_signals();

@@ -38,6 +38,7 @@ vt::Capabilities load_terminal_capabilities(int fd, bool utf8) {
         capabilities.cursor_home = terminfo::text("home");
     }
     take_text(capabilities.clear_screen, "clear");
+    capabilities.erase_characters = one_number("ech");
     take_text(capabilities.scroll_forward, "ind");
     take_text(capabilities.bell, "bel");
     capabilities.cursor_invisible = terminfo::text("civis");

@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "console/cell.h"
-#include "console/memory_terminal.h"
 #include "console/screen_model.h"
 #include "testing/case_name.h"
 #include "testing/directory_bytes.h"
@@ -56,13 +54,13 @@ protected:
     test_support::TempDirectory directory_;
 };
 
-bool panel_screen_shown(const PtySession& session) {
-    return session.cell(24, 10).glyph == panel_corner &&
-           e2e::whole_screen_in(session, panel_foreground, 0) && !session.cursor_visible();
+bool panel_screen_shown(const PtySession& session, e2e::ScreenOffset offset = {}) {
+    return e2e::screen_cell(session, 24, 10, offset).glyph == panel_corner &&
+           e2e::whole_screen_in(session, panel_foreground, 0, offset) && !session.cursor_visible();
 }
 
-bool halted_panel_shown(const PtySession& session) {
-    return session.row_text(13).find("DECRYPTION HALTED") != std::string::npos;
+bool halted_panel_shown(const PtySession& session, e2e::ScreenOffset offset = {}) {
+    return session.row_text(13 + offset.rows).find("DECRYPTION HALTED") != std::string::npos;
 }
 
 void expect_clean_exit(const PtySession& session) {
@@ -74,25 +72,27 @@ void expect_clean_exit(const PtySession& session) {
 
 // From the rain: a key halts it, the first closing read takes that key and a
 // second key ends the run, which restores the screen.
-void halt_and_close(PtySession& session) {
+void halt_and_close(PtySession& session, e2e::ScreenOffset offset = {}) {
     session.send("k");
-    ASSERT_TRUE(
-        session.wait_until([&] { return halted_panel_shown(session) && session.in_raw_input(); }));
+    ASSERT_TRUE(session.wait_until(
+        [&] { return halted_panel_shown(session, offset) && session.in_raw_input(); }));
     session.send("q");
     ASSERT_TRUE(session.wait_for_exit());
     expect_clean_exit(session);
     EXPECT_TRUE(session.cursor_visible());
 }
 
-// --- Terminal sizes: the console takes the size found at start-up, at most 255
-// by 255, and ignores positions outside it; the terminal shows exactly the
-// cells the same run leaves in-process on a console of that size.
+// --- Terminal sizes: the console's screen is 80 by 25 whatever the terminal's
+// size; the terminal shows exactly the cells the same run leaves in-process,
+// from its top-left corner when it is smaller, in the middle of its window
+// when it is larger, with nothing round them.
 
 struct SizeCase {
     std::string name;
     int columns;
     int rows;
-    bool panel_fits;  // the DONE panel lies inside the screen
+    e2e::ScreenOffset offset;  // where the screen stands on the terminal
+    bool panel_fits;           // the DONE panel lies inside the terminal
 };
 
 void PrintTo(const SizeCase& size, std::ostream* out) {
@@ -108,14 +108,15 @@ std::string describe(const e2e::ScreenCell& cell) {
 }
 
 // The first few cells where the terminal and the console differ.
-std::string differences(const PtySession& session, const console::ScreenModel& screen) {
+std::string differences(const PtySession& session, const console::ScreenModel& screen,
+                        e2e::ScreenOffset offset) {
     std::string report;
     int reported = 0;
-    const int rows = std::min(screen.height(), session.rows());
-    const int columns = std::min(screen.width(), session.columns());
+    const int rows = std::min(screen.height(), session.rows() - offset.rows);
+    const int columns = std::min(screen.width(), session.columns() - offset.columns);
     for (int row = 1; row <= rows && reported < 10; ++row) {
         for (int column = 1; column <= columns && reported < 10; ++column) {
-            const e2e::ScreenCell shown = session.cell(column, row);
+            const e2e::ScreenCell shown = e2e::screen_cell(session, column, row, offset);
             const e2e::ScreenCell expected = e2e::as_shown(screen.cell({column, row}));
             if (shown.glyph == expected.glyph && shown.foreground == expected.foreground &&
                 shown.background == expected.background)
@@ -130,18 +131,10 @@ std::string differences(const PtySession& session, const console::ScreenModel& s
 
 class ScreenSize : public HostileTerminal, public testing::WithParamInterface<SizeCase> {
 protected:
-    // The completing run in-process on a console of the size the program takes
-    // (never smaller than 80 by 25, at most 255 each way): Enter at the target
-    // panel, then an arrow at the closing read.
+    // The completing run in-process: Enter at the target panel, then an arrow
+    // at the closing read.
     console::ScreenModel in_process_screen() const {
-        const auto clamped = [](int size, int least) {
-            return static_cast<std::uint8_t>(std::clamp(size, least, 255));
-        };
-        console::MemoryTerminal terminal({clamped(GetParam().columns, console::least_screen_width),
-                                          clamped(GetParam().rows, console::least_screen_height),
-                                          console::start_up_attribute});
-        return test_support::play_run(terminal,
-                                      {.arguments = completing_rain,
+        return test_support::play_run({.arguments = completing_rain,
                                        .directory_path = directory_path(),
                                        .keys = {test_support::enter_key()},
                                        .keys_typed_when_read = {test_support::up_arrow()}})
@@ -162,34 +155,65 @@ TEST_P(ScreenSize, CompleteRunShowsWhatTheConsoleHoldsAndEndsNormally) {
     session.send("\r");
     ASSERT_TRUE(session.wait_for_program_input(whole_run_deadline));
     ASSERT_TRUE(session.wait_for_raw_input(whole_run_deadline)) << "the closing key read";
-    const std::string mismatches = differences(session, expected);
+    const std::string mismatches = differences(session, expected, size.offset);
     EXPECT_TRUE(mismatches.empty()) << mismatches;
+    EXPECT_TRUE(e2e::margins_blank(session, size.offset));
     if (size.panel_fits) {
-        EXPECT_EQ(session.cell(29, 9).glyph, panel_corner) << "the DONE panel's corner";
-        EXPECT_EQ(session.cell(55, 18).glyph, U'\u2518');
+        EXPECT_EQ(e2e::screen_cell(session, 29, 9, size.offset).glyph, panel_corner)
+            << "the DONE panel's corner";
+        EXPECT_EQ(e2e::screen_cell(session, 55, 18, size.offset).glyph, U'\u2518');
     }
-    // Beyond the 255 cells the console can hold, nothing but blanks.
-    for (const auto& [column, row] :
-         {std::pair{size.columns, 1}, std::pair{1, size.rows}, std::pair{size.columns, size.rows}})
-        if (column > 255 || row > 255) {
-            EXPECT_EQ(session.cell(column, row).glyph, U' ');
-        }
 
     session.send("\x1b[A");
     ASSERT_TRUE(session.wait_for_exit());
     expect_clean_exit(session);
+    // The panel stays, and the shell's prompt comes where the run's drawing
+    // left the cursor: on the screen, not in the window's corner.
+    if (size.columns >= 80 && size.rows >= 25) {
+        const auto [column, row] = session.cursor();
+        EXPECT_GT(column, size.offset.columns);
+        EXPECT_LE(column, size.offset.columns + 80);
+        EXPECT_GT(row, size.offset.rows);
+        EXPECT_LE(row, size.offset.rows + 25);
+        EXPECT_NE(session.cursor(), std::make_pair(1, 1));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ScreenSize,
-    testing::Values(SizeCase{"OneByOne", 1, 1, false}, SizeCase{"TenByFive", 10, 5, false},
-                    SizeCase{"QuarterOfTheScreen", 40, 12, false},
-                    SizeCase{"OneRowShort", 80, 24, true}, SizeCase{"OneColumnShort", 79, 25, true},
-                    SizeCase{"OneSmallerEachWay", 79, 24, true},
-                    SizeCase{"TheConsolesOwn", 80, 25, true}, SizeCase{"WideScreen", 132, 43, true},
-                    SizeCase{"LargestHeld", 255, 255, true},
-                    SizeCase{"BeyondWhatIsHeld", 300, 300, true}),
+    testing::Values(SizeCase{"OneByOne", 1, 1, {}, false}, SizeCase{"TenByFive", 10, 5, {}, false},
+                    SizeCase{"QuarterOfTheScreen", 40, 12, {}, false},
+                    SizeCase{"OneRowShort", 80, 24, {}, true},
+                    SizeCase{"OneColumnShort", 79, 25, {}, true},
+                    SizeCase{"OneSmallerEachWay", 79, 24, {}, true},
+                    SizeCase{"TheConsolesOwn", 80, 25, {}, true},
+                    // Margins of half a cell round down: the screen keeps the corner.
+                    SizeCase{"OneLargerEachWay", 81, 26, {0, 0}, true},
+                    SizeCase{"WideScreen", 132, 43, {26, 9}, true},
+                    SizeCase{"TwiceEachWay", 160, 50, {40, 12}, true},
+                    SizeCase{"OddMarginsEachWay", 255, 255, {87, 115}, true},
+                    SizeCase{"FarLargerThanTheScreen", 300, 300, {110, 137}, true}),
     test_support::case_name<SizeCase>);
+
+// The closing clear in a large window leaves it as a shell's clear does:
+// empty in its own colours, the cursor shown at its top-left corner.
+TEST_F(HostileTerminal, ClosingClearEmptiesTheWholeWindow) {
+    ChildOptions child = options(endless_rain);
+    child.columns = 160;
+    child.rows = 50;
+    PtySession session(child);
+    const e2e::ScreenOffset offset{40, 12};
+    ASSERT_TRUE(session.wait_for_raw_input());
+    EXPECT_TRUE(panel_screen_shown(session, offset));
+    EXPECT_TRUE(e2e::margins_blank(session, offset));
+    session.send("\r");
+    ASSERT_TRUE(session.wait_until(
+        [&] { return e2e::rain_digits_shown(session, rain_foreground, offset); }));
+    halt_and_close(session, offset);
+
+    EXPECT_TRUE(e2e::window_cleared(session));
+    EXPECT_EQ(session.cursor(), std::make_pair(1, 1));
+}
 
 // --- The terminal goes away: the program ends promptly, without spinning.
 
@@ -197,19 +221,19 @@ enum class Stage { pause, key_read, rain };
 
 // Brings the endless run to a stage: the first pause (the panel colour is on
 // the screen, the panel not yet), the target panel's key read, or the rain.
-void reach(PtySession& session, Stage stage) {
+void reach(PtySession& session, Stage stage, e2e::ScreenOffset offset = {}) {
     if (stage == Stage::pause) {
         ASSERT_TRUE(session.wait_until([&] {
-            return e2e::whole_screen_in(session, panel_foreground, 0) &&
-                   session.cell(24, 10).glyph != panel_corner;
+            return e2e::whole_screen_in(session, panel_foreground, 0, offset) &&
+                   e2e::screen_cell(session, 24, 10, offset).glyph != panel_corner;
         }));
         return;
     }
     ASSERT_TRUE(session.wait_for_raw_input());
     if (stage == Stage::key_read) return;
     session.send("\r");
-    ASSERT_TRUE(
-        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
+    ASSERT_TRUE(session.wait_until(
+        [&] { return e2e::rain_digits_shown(session, rain_foreground, offset); }));
 }
 
 struct HangUpCase {
@@ -266,7 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct WaitSignalCase {
     std::string name;
-    bool resize;  // otherwise SIGCONT, as a shell's fg sends it
+    bool resize;               // to 100 by 30; otherwise SIGCONT, as a shell's fg sends it
+    e2e::ScreenOffset offset;  // where the screen stands after it
 };
 
 void PrintTo(const WaitSignalCase& signal_case, std::ostream* out) {
@@ -289,8 +314,10 @@ TEST_P(SignalDuringWait, KeyReadRepaintsAndGoesOnWaitingForTheNextKey) {
     reach(session, Stage::key_read);
     const std::size_t shown_before = session.terminal_output().size();
     deliver(session);
+    const e2e::ScreenOffset offset = GetParam().offset;
     ASSERT_TRUE(session.wait_until([&] {
-        return session.terminal_output().size() > shown_before && panel_screen_shown(session);
+        return session.terminal_output().size() > shown_before &&
+               panel_screen_shown(session, offset) && e2e::margins_blank(session, offset);
     })) << "no repaint";
     EXPECT_TRUE(session.in_raw_input());
     EXPECT_FALSE(session.exited());
@@ -298,9 +325,9 @@ TEST_P(SignalDuringWait, KeyReadRepaintsAndGoesOnWaitingForTheNextKey) {
     // Had the signal ended the read, this key would find the rain starting and
     // halt it before its first digit.
     session.send("x");
-    ASSERT_TRUE(
-        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
-    halt_and_close(session);
+    ASSERT_TRUE(session.wait_until(
+        [&] { return e2e::rain_digits_shown(session, rain_foreground, offset); }));
+    halt_and_close(session, offset);
 }
 
 // Generous against the measuring, which starts when the cleared screen is
@@ -313,15 +340,17 @@ TEST_P(SignalDuringWait, PauseStillLastsItsWholeSecond) {
     reach(session, Stage::pause);
     const auto pause_seen = std::chrono::steady_clock::now();
     deliver(session);
-    ASSERT_TRUE(session.wait_until([&] { return session.cell(24, 10).glyph == panel_corner; }));
+    const e2e::ScreenOffset offset = GetParam().offset;
+    ASSERT_TRUE(session.wait_until(
+        [&] { return e2e::screen_cell(session, 24, 10, offset).glyph == panel_corner; }));
     EXPECT_GE(std::chrono::steady_clock::now() - pause_seen, shortest_full_pause);
     ASSERT_TRUE(session.wait_for_raw_input());
-    EXPECT_TRUE(panel_screen_shown(session));
+    EXPECT_TRUE(panel_screen_shown(session, offset));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringWait,
-                         testing::Values(WaitSignalCase{"Resize", true},
-                                         WaitSignalCase{"Continue", false}),
+                         testing::Values(WaitSignalCase{"Resize", true, {10, 2}},
+                                         WaitSignalCase{"Continue", false, {}}),
                          test_support::case_name<WaitSignalCase>);
 
 // --- Stopped and continued: the terminal is the shell's while stopped; after
@@ -340,6 +369,9 @@ TEST_F(HostileTerminal, CtrlZAtAKeyReadIsAKey) {
 struct StopCase {
     std::string name;
     Stage stage;
+    int columns = 80;
+    int rows = 25;
+    e2e::ScreenOffset offset{};  // where the screen stands on the terminal
 };
 
 void PrintTo(const StopCase& stop, std::ostream* out) {
@@ -350,8 +382,12 @@ class StopAndContinue : public HostileTerminal, public testing::WithParamInterfa
 
 TEST_P(StopAndContinue, CarriesOnWhereItWasWithItsSettingsAndScreen) {
     const Stage stage = GetParam().stage;
-    PtySession session(e2e::with_speed(options(endless_rain), ""));
-    reach(session, stage);
+    const e2e::ScreenOffset offset = GetParam().offset;
+    ChildOptions child = e2e::with_speed(options(endless_rain), "");
+    child.columns = GetParam().columns;
+    child.rows = GetParam().rows;
+    PtySession session(child);
+    reach(session, stage, offset);
     // At a key read Ctrl+Z is a key, so the stop comes from outside.
     if (stage == Stage::key_read)
         session.send_signal(SIGTSTP);
@@ -365,24 +401,29 @@ TEST_P(StopAndContinue, CarriesOnWhereItWasWithItsSettingsAndScreen) {
     session.resume();
     if (stage == Stage::key_read) {
         ASSERT_TRUE(session.wait_until(
-            [&] { return panel_screen_shown(session) && session.in_raw_input(); }));
+            [&] { return panel_screen_shown(session, offset) && session.in_raw_input(); }));
         session.send("x");
     } else {
+        // The shell's prompt gone from the top-left corner, and the rain back.
         ASSERT_TRUE(session.wait_until([&] {
-            return !session.cursor_visible() && session.row_text(1) == std::string(80, ' ') &&
-                   e2e::rain_digits_shown(session, rain_foreground);
+            return !session.cursor_visible() &&
+                   session.row_text(1).find('$') == std::string::npos &&
+                   e2e::rain_digits_shown(session, rain_foreground, offset);
         }));
         EXPECT_TRUE(session.wait_for_program_input());
     }
-    ASSERT_TRUE(
-        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
-    halt_and_close(session);
+    ASSERT_TRUE(session.wait_until(
+        [&] { return e2e::rain_digits_shown(session, rain_foreground, offset); }));
+    EXPECT_TRUE(e2e::margins_blank(session, offset));
+    halt_and_close(session, offset);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, StopAndContinue,
-                         testing::Values(StopCase{"DuringTheRainByCtrlZ", Stage::rain},
-                                         StopCase{"AtAKeyReadBySignal", Stage::key_read}),
-                         test_support::case_name<StopCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Stages, StopAndContinue,
+    testing::Values(StopCase{"DuringTheRainByCtrlZ", Stage::rain},
+                    StopCase{"AtAKeyReadBySignal", Stage::key_read},
+                    StopCase{"DuringTheRainInALargeWindowByCtrlZ", Stage::rain, 160, 50, {40, 12}}),
+    test_support::case_name<StopCase>);
 
 // Without job control (the program is its session's first process, as under
 // `tmux new-session` or `ssh -t`) nobody could continue a stopped program:

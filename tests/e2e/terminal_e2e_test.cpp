@@ -108,6 +108,9 @@ struct StartUpMessageCase {
     std::string name;
     std::vector<std::string> arguments;
     std::string message;
+    std::string prompt = "user@host:~$ ";
+    int columns = 80;
+    int rows = 25;
 };
 
 void PrintTo(const StartUpMessageCase& test_case, std::ostream* out) {
@@ -117,18 +120,29 @@ void PrintTo(const StartUpMessageCase& test_case, std::ostream* out) {
 class StartUpMessage : public TerminalEndToEnd,
                        public testing::WithParamInterface<StartUpMessageCase> {};
 
+// The message goes on from the prompt, wrapping where the terminal wraps it
+// whatever its size.
 TEST_P(StartUpMessage, FollowsThePromptAndEndsOnAFreshLine) {
-    const std::string prompt = "user@host:~$ ";
-    ChildOptions child = options(GetParam().arguments);
-    child.shown_before = prompt;
+    const StartUpMessageCase& test_case = GetParam();
+    ChildOptions child = options(test_case.arguments);
+    child.shown_before = test_case.prompt;
+    child.columns = test_case.columns;
+    child.rows = test_case.rows;
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_exit());
 
-    const std::string line = prompt + GetParam().message;
-    EXPECT_EQ(session.row_text(1), line + std::string(80 - line.size(), ' '));
-    EXPECT_EQ(session.cursor(), std::make_pair(1, 2));
-    EXPECT_EQ(session.cell(static_cast<int>(prompt.size()) + 1, 1).foreground, std::nullopt);
-    EXPECT_EQ(session.cell(static_cast<int>(prompt.size()) + 1, 1).background, std::nullopt);
+    const std::string text = test_case.prompt + test_case.message;
+    const auto width = static_cast<std::size_t>(test_case.columns);
+    int row = 1;
+    for (std::size_t start = 0; start < text.size(); start += width, ++row) {
+        const std::string line = text.substr(start, width);
+        EXPECT_EQ(session.row_text(row), line + std::string(width - line.size(), ' '));
+    }
+    EXPECT_EQ(session.cursor(), std::make_pair(1, row));
+    const int message_column = static_cast<int>(test_case.prompt.size() % width) + 1;
+    const int message_row = static_cast<int>(test_case.prompt.size() / width) + 1;
+    EXPECT_EQ(session.cell(message_column, message_row).foreground, std::nullopt);
+    EXPECT_EQ(session.cell(message_column, message_row).background, std::nullopt);
     expect_exit_status_zero(session);
     expect_terminal_as_found(session);
 }
@@ -138,7 +152,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StartUpMessageCase{"NoArguments", {}, "ERROR: Incorrect parameters."},
                     StartUpMessageCase{"ThreeByteCode",
                                        {"1", "2", "3", "4", "ABC"},
-                                       "ERROR: Incorrect target code, must be four characters."}),
+                                       "ERROR: Incorrect target code, must be four characters."},
+                    // A prompt that leaves ten columns of a wide terminal's first row.
+                    StartUpMessageCase{"WrapsAtAWideTerminalsEdge",
+                                       {},
+                                       "ERROR: Incorrect parameters.",
+                                       std::string(148, '~') + "$ ",
+                                       160,
+                                       50}),
     test_support::case_name<StartUpMessageCase>);
 
 // Standard output away from the terminal, as a pipe or a file.
@@ -221,6 +242,29 @@ TEST_F(TerminalEndToEnd, ResizeRepaintsTheScreen) {
         return session.cell(24, 10).glyph == U'\u250C' &&
                e2e::whole_screen_in(session, panel_foreground, 0);
     }));
+    EXPECT_TRUE(session.in_raw_input());
+}
+
+// Growing, shrinking below the screen's size and growing back: the screen
+// stands in the middle of each larger window, drawn whole, and in the corner
+// of a smaller one.
+TEST_F(TerminalEndToEnd, ResizeAcrossTheScreensSizeCentresItAgain) {
+    PtySession session(e2e::with_speed(options(endless_rain_arguments), ""));
+    ASSERT_TRUE(session.wait_for_raw_input());
+    const auto panel_screen_at = [&](e2e::ScreenOffset offset) {
+        return e2e::screen_cell(session, 24, 10, offset).glyph == U'\u250C' &&
+               e2e::whole_screen_in(session, panel_foreground, 0, offset) &&
+               e2e::margins_blank(session, offset);
+    };
+    session.resize(160, 50);
+    EXPECT_TRUE(session.wait_until([&] { return panel_screen_at({40, 12}); }));
+    session.resize(40, 12);
+    EXPECT_TRUE(session.wait_until([&] {
+        return session.cell(24, 10).glyph == U'\u250C' &&
+               session.cell(40, 12).foreground == panel_foreground;
+    }));
+    session.resize(120, 31);
+    EXPECT_TRUE(session.wait_until([&] { return panel_screen_at({20, 3}); }));
     EXPECT_TRUE(session.in_raw_input());
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The README's pictures come from the program as it is: regenerated from a real
 # run, the target panel and the DONE panel (pinned clock, no key during the
-# rain) must equal the committed ones byte for byte. The rain and the animation
-# catch a moment that shifts with timing, so they are only checked for shape.
+# rain), and the DONE panel in a wide terminal, must equal the committed ones
+# byte for byte. The rain and the animation catch a moment that shifts with
+# timing, so they are only checked for shape.
 #   check_readme_pictures.sh SCREENSHOTS_PROGRAM SAMPLE_DIRECTORY COMMITTED_DIRECTORY
 set -euo pipefail
 screenshots=$1
@@ -23,7 +24,7 @@ text_of_row() {  # text_of_row SVG ROW: the characters drawn on a screen row
 
 "$screenshots" "$sample" "$work" >/dev/null
 
-for picture in target-panel.svg done-panel.svg; do
+for picture in target-panel.svg done-panel.svg wide-terminal.svg; do
     cmp -s "$committed/$picture" "$work/$picture" ||
         fail "$picture differs from a fresh run; regenerate with ./dev.sh pictures"
 done

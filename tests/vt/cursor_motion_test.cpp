@@ -83,6 +83,35 @@ TEST_P(CursorMotionTest, SendsTheCheapestMove) {
     EXPECT_EQ(sink.take(), test_case.expected);
 }
 
+// The screen framed in a larger window, its first cell at column 41 of row
+// 13: its cells' addresses are built for where it stands now, not where it
+// stood when they were first asked for, and only the window's corner is home.
+TEST(CursorMotionOrigin, AddressesFollowTheScreenWhenItMoves) {
+    const Capabilities capabilities = utf8_ansi();
+    const vt::GlyphTable glyphs = vt::glyph_table(capabilities);
+    vt::CursorMotion motion(capabilities, glyphs, 80, 25);
+    vt_test::RecordingSink sink;
+    motion.move(std::nullopt, {5, 5}, {}, sink);
+    EXPECT_EQ(sink.take(), "\x1b[5;5H");
+    motion.set_origin({41, 13});
+    motion.move(std::nullopt, {5, 5}, {}, sink);
+    EXPECT_EQ(sink.take(), "\x1b[17;45H");
+    motion.move(std::nullopt, {1, 1}, {}, sink);
+    EXPECT_EQ(sink.take(), "\x1b[13;41H");
+    motion.move_home(sink);
+    EXPECT_EQ(sink.take(), "\x1b[H");
+}
+
+TEST(CursorMotionOrigin, HomeIsAddressedWithoutAHomeSequence) {
+    const Capabilities capabilities = without_home();
+    const vt::GlyphTable glyphs = vt::glyph_table(capabilities);
+    vt::CursorMotion motion(capabilities, glyphs, 80, 25);
+    motion.set_origin({41, 13});
+    vt_test::RecordingSink sink;
+    motion.move_home(sink);
+    EXPECT_EQ(sink.take(), "\x1b[1;1H");
+}
+
 const MotionCase motion_cases[] = {
     // From nowhere known: an address, or home when that is shorter.
     {"UnknownCursorIsAddressed", utf8_ansi, std::nullopt, {10, 5}, {}, "\x1b[5;10H"},

@@ -19,6 +19,8 @@ using console::CursorShape;
 using console::Position;
 using testing::AllOf;
 using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
 using vt::Capabilities;
 using vt::Renderer;
 using vt_test::RecordingSink;
@@ -47,6 +49,12 @@ Capabilities without_background_erase() {
 Capabilities monochrome() {
     Capabilities capabilities = utf8_ansi();
     capabilities.colours = 0;
+    return capabilities;
+}
+
+Capabilities without_erasing_characters() {
+    Capabilities capabilities = utf8_ansi();
+    capabilities.erase_characters = nullptr;
     return capabilities;
 }
 
@@ -88,12 +96,42 @@ Step both(Step first, Step second) {
     };
 }
 
+Step terminal_size(int width, int height) {
+    return [=](Renderer& renderer) { renderer.set_terminal_size(width, height); };
+}
+
+Step fill(std::uint8_t attribute) {
+    return [=](Renderer& renderer) { renderer.fill_screen({' ', attribute}); };
+}
+
+// As a run ends for the shell: the cursor shown, a last drawing, and the
+// cursor placed where the program left it.
+Step ending(Step drawing, Position cursor) {
+    return [=](Renderer& renderer) {
+        renderer.set_cursor_shape(CursorShape::normal);
+        drawing(renderer);
+        renderer.set_cursor_position(cursor);
+        renderer.place_cursor();
+    };
+}
+
 // A blank screen on a terminal smaller than it, 40 by 10.
 Step blank_on_small_terminal() {
-    return [](Renderer& renderer) {
-        renderer.fill_screen({' ', 0x07});
-        renderer.set_visible_size(40, 10);
-    };
+    return both(fill(0x07), terminal_size(40, 10));
+}
+
+// A blank screen framed in a terminal of 160 by 50, which puts its first cell
+// at column 41 of row 13.
+Step blank_on_large_terminal() {
+    return both(terminal_size(160, 50), fill(0x07));
+}
+
+// 24 more rows of the screen, each erased in the current background.
+std::string erase_rows_below() {
+    std::string rows;
+    for (int row = 2; row <= 25; ++row)
+        rows += "\x1b[1B\x1b[80X";
+    return rows;
 }
 
 class RendererTest : public testing::TestWithParam<RendererCase> {};
@@ -246,7 +284,7 @@ const RendererCase renderer_cases[] = {
     {"CellsBeyondASmallerTerminalWaitForRepaint", utf8_ansi,
      both(blank_on_small_terminal(), puts({50, 5}, "A", 0x07)),
      [](Renderer& renderer) {
-         renderer.set_visible_size(80, 25);
+         renderer.set_terminal_size(80, 25);
          renderer.repaint();
      },
      "\x1b[H\x1b[2J\x1b[5;50HA"},
@@ -254,9 +292,56 @@ const RendererCase renderer_cases[] = {
     // written while it was hidden among it.
     {"CellsBeyondASmallerTerminalGoOutWithTheFrameAfterItGrows", utf8_ansi,
      both(blank_on_small_terminal(), puts({50, 5}, "A", 0x07)),
-     [](Renderer& renderer) { renderer.set_visible_size(80, 25); },
+     [](Renderer& renderer) { renderer.set_terminal_size(80, 25); },
      AllOf(HasSubstr("\x1b[5;41H" + std::string(9, ' ') + "A"),
            HasSubstr("\x1b[25;1H" + std::string(80, ' ')))},
+
+    // A terminal larger than the screen frames it in the middle of its window,
+    // in the terminal's own colours.
+    {"LargerTerminalCentresTheScreen", utf8_ansi, blank_on_large_terminal(),
+     puts({1, 1}, "A", 0x07), "\x1b[13;41HA"},
+    {"OddMarginsRoundDown", utf8_ansi, both(terminal_size(161, 52), fill(0x07)),
+     puts({80, 25}, "Z", 0x07), "\x1b[38;120HZ"},
+    {"LargerOneWayOnlyCentresThatWay", utf8_ansi, both(terminal_size(100, 20), fill(0x07)),
+     puts({1, 1}, "A", 0x07), "\x1b[1;11HA"},
+    {"OneLargerEachWayKeepsTheCornerButFrames", utf8_ansi, terminal_size(81, 26), fill(0x1E),
+     "\x1b[0m\x1b[H\x1b[2J\x1b[93;44m\x1b[80X" + erase_rows_below()},
+    {"FramedClearErasesTheScreenInItsColours", utf8_ansi, terminal_size(160, 50), fill(0x1E),
+     "\x1b[0m\x1b[H\x1b[2J\x1b[93;44m\x1b[13;41H\x1b[80X" + erase_rows_below()},
+    {"FramedClearInDefaultColoursIsTheWindowsClear", utf8_ansi, terminal_size(160, 50), fill(0x07),
+     "\x1b[0m\x1b[H\x1b[2J"},
+    {"FramedClearWithoutBackgroundEraseSendsBlanks", without_background_erase,
+     terminal_size(160, 50), fill(0x1E),
+     AllOf(StartsWith("\x1b[0m\x1b[H\x1b[2J\x1b[13;41H\x1b[93;44m" + std::string(80, ' ')),
+           HasSubstr("\x1b[37;41H" + std::string(80, ' ')), Not(HasSubstr("\x1b[80X")))},
+    {"FramedClearWithoutErasingCharactersSendsBlanks", without_erasing_characters,
+     terminal_size(160, 50), fill(0x1E),
+     AllOf(StartsWith("\x1b[0m\x1b[H\x1b[2J\x1b[13;41H\x1b[93;44m" + std::string(80, ' ')),
+           HasSubstr("\x1b[37;41H" + std::string(80, ' ')), Not(HasSubstr("\x1b[80X")))},
+    {"FramedClearOnMonochromeIsTheWindowsClear", monochrome, terminal_size(160, 50), fill(0x1E),
+     "\x1b[H\x1b[2J"},
+    {"FramedScrollRepaintsRatherThanScrollingTheWindow", utf8_ansi,
+     both(blank_on_large_terminal(), puts({1, 2}, "A", 0x07)),
+     [](Renderer& renderer) { renderer.scroll_up(0x07); }, "\x1b[H\x1b[2J\x1b[13;41HA"},
+    {"ShrinkingBelowTheScreenShowsItFromTheCorner", utf8_ansi,
+     both(blank_on_large_terminal(), puts({1, 1}, "A", 0x07)),
+     both(terminal_size(40, 10), [](Renderer& renderer) { renderer.repaint(); }),
+     "\x1b[H\x1b[2JA"},
+    {"GrowingBackCentresItAgain", utf8_ansi,
+     both(blank_on_small_terminal(), puts({1, 1}, "A", 0x07)),
+     both(terminal_size(160, 50), [](Renderer& renderer) { renderer.repaint(); }),
+     "\x1b[H\x1b[2J\x1b[13;41HA"},
+    // The end of a run: a panel left on the screen keeps the cursor in it; the
+    // closing clear in the start-up colours leaves it at the window's corner.
+    {"VisibleCursorPlacedInTheFramedScreen", utf8_ansi,
+     both(blank_on_large_terminal(), puts({1, 1}, "A", 0x1E)), ending(nothing(), {10, 5}),
+     "\x1b[?25h\x1b[17;50H"},
+    {"ClosingClearLeavesTheCursorAtTheWindowsCorner", utf8_ansi,
+     both(blank_on_large_terminal(), puts({1, 1}, "A", 0x1E)),
+     ending(fill(0x07), {1, 1}), "\x1b[?25h\x1b[0m\x1b[H\x1b[2J\x1b[H"},
+    {"ScreenBlankInColourKeepsTheCursorOnIt", utf8_ansi, terminal_size(160, 50),
+     ending(fill(0x1E), {1, 1}),
+     "\x1b[?25h\x1b[0m\x1b[H\x1b[2J\x1b[93;44m\x1b[13;41H\x1b[80X" + erase_rows_below() + "\x1b[24A"},
 
     // Text before the program placed the cursor.
     {"UnplacedTextAsTeletype", utf8_ansi, nothing(),

@@ -1,6 +1,7 @@
 // Makes the README's pictures from a real run of decrypt:
 //   screenshots SAMPLE_DIRECTORY OUTPUT_DIRECTORY
-// writes target-panel.svg, rain.svg, done-panel.svg and run.svg (animated).
+// writes target-panel.svg, rain.svg, done-panel.svg, run.svg (animated) and
+// wide-terminal.svg.
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,9 @@ void write_pictures(const screenshots::RunPictures& pictures,
                screenshots::render_svg(pictures.done, "decrypt: the DECRYPT DONE panel"));
     write_file(directory / "run.svg",
                screenshots::render_animated_svg(pictures.animation, "decrypt: a whole run"));
+    write_file(directory / "wide-terminal.svg",
+               screenshots::render_svg(pictures.wide_done,
+                                       "decrypt: the DECRYPT DONE panel in a wide terminal"));
 }
 
 }  // namespace

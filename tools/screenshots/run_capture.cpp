@@ -19,7 +19,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int screen_columns = 80;
-constexpr int screen_rows = 25;
+// From the DONE panel's title to its bottom border.
+constexpr int done_title_to_bottom_rows = 8;
 // Generous: a sanitizer build on a busy machine rains slowly, and a normal
 // run takes a few seconds.
 constexpr std::chrono::milliseconds rain_deadline = 120s;
@@ -45,10 +46,11 @@ private:
     std::chrono::steady_clock::duration stopped_{};
 };
 
+// The terminal's whole window.
 ScreenPicture capture(const e2e::PtySession& session) {
-    ScreenPicture picture(screen_columns, screen_rows);
-    for (int row = 1; row <= screen_rows; ++row) {
-        for (int column = 1; column <= screen_columns; ++column) {
+    ScreenPicture picture(session.columns(), session.rows());
+    for (int row = 1; row <= session.rows(); ++row) {
+        for (int column = 1; column <= session.columns(); ++column) {
             picture.at(column, row) = session.cell(column, row);
         }
     }
@@ -79,9 +81,13 @@ bool target_panel_waiting(const e2e::PtySession& session) {
     return session.in_raw_input() && row_holds(session, 15, "\u2514\u2500\u2500");
 }
 
+// Wherever the screen stands on the terminal.
 bool done_panel_waiting(const e2e::PtySession& session) {
-    return session.in_raw_input() && row_holds(session, 10, "DECRYPT DONE") &&
-           row_holds(session, 18, "\u2514\u2500\u2500");
+    if (!session.in_raw_input()) return false;
+    for (int row = 1; row + done_title_to_bottom_rows <= session.rows(); ++row)
+        if (row_holds(session, row, "DECRYPT DONE"))
+            return row_holds(session, row + done_title_to_bottom_rows, "\u2514\u2500\u2500");
+    return false;
 }
 
 void wait_for(e2e::PtySession& session, const std::function<bool()>& condition,
@@ -181,13 +187,38 @@ void close_run(e2e::PtySession& session) {
                                  std::to_string(session.exit_status()));
 }
 
-}  // namespace
-
-RunPictures capture_run(const RunScript& script) {
+e2e::ChildOptions pinned_run(const RunScript& script) {
     e2e::ChildOptions options;
     options.arguments = script.arguments;
     options.working_directory = script.sample_directory;
     options.pin_clock = true;  // frozen at the start of 2020: the pictures' seed
+    return options;
+}
+
+// The same run in a wide window, as fast as the harness lets it go: with no
+// key during the rain its cells at the end are those of the run at the
+// standard pace.
+ScreenPicture capture_wide_done_panel(const RunScript& script) {
+    e2e::ChildOptions options = pinned_run(script);
+    options.columns = script.wide_columns;
+    options.rows = script.wide_rows;
+    e2e::PtySession session(options);
+    wait_for(
+        session, [&] { return session.in_raw_input(); }, e2e::default_deadline,
+        "the target panel in a wide terminal");
+    session.send(" ");
+    wait_for_panel(
+        session, [&] { return done_panel_waiting(session); }, rain_deadline,
+        "the DECRYPT DONE panel in a wide terminal");
+    ScreenPicture picture = capture(session);
+    close_run(session);
+    return picture;
+}
+
+}  // namespace
+
+RunPictures capture_run(const RunScript& script) {
+    e2e::ChildOptions options = pinned_run(script);
     options.environment = {{"DECRYPT_SPEED", ""}};  // the pace a user sees
     e2e::PtySession session(options);
 
@@ -211,6 +242,7 @@ RunPictures capture_run(const RunScript& script) {
     pictures.done = capture(session);
     pictures.animation.push_back({pictures.done, done_panel_milliseconds});
     close_run(session);
+    pictures.wide_done = capture_wide_done_panel(script);
     return pictures;
 }
 

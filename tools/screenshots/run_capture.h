@@ -21,6 +21,10 @@ struct RunScript {
     // then one at each of these counts of locked columns.
     int warm_up_frame_digits = 600;
     std::vector<int> animation_locks{8, 24, 44, 62, 74};
+    // The terminal the show is pictured in the middle of, as a user who
+    // maximises the window sees it.
+    int wide_columns = 160;
+    int wide_rows = 50;
 };
 
 struct RunPictures {
@@ -28,11 +32,13 @@ struct RunPictures {
     ScreenPicture rain;          // mid-run; differs a little between runs
     ScreenPicture done;          // waiting for the closing key
     std::vector<TimedPicture> animation;
+    ScreenPicture wide_done;  // the same in a wide terminal, the whole window
 };
 
 // Runs the real program on a pseudo-terminal with no key during the rain, and
-// captures the screen at each moment. Throws std::runtime_error, naming the
-// moment, when the program does not get there in time or fails.
+// captures the screen at each moment; then runs it again in a wide terminal
+// up to the DONE panel. Throws std::runtime_error, naming the moment, when
+// the program does not get there in time or fails.
 RunPictures capture_run(const RunScript& script);
 
 }  // namespace screenshots
