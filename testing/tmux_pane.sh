@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the scripts that play a whole run in a terminal share: the program in
 # an 80x25 tmux pane on a server of the script's own, its screen read as text,
 # waits on that screen with a deadline, and the exit status as the pane's
@@ -53,6 +54,7 @@ pane_wait_for_end() {
         ((SECONDS < deadline)) || pane_fail "the program did not end within 60 s"
         sleep 0.2
     done
+    # shellcheck disable=SC2034  # for the script that sources this file
     pane_status=$(cat "$pane_work/status")
 }
 

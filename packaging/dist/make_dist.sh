@@ -21,7 +21,8 @@ die() {
     exit 1
 }
 
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct)}
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct || true)}
+[ -n "$SOURCE_DATE_EPOCH" ] || die "no git history to take the time from: set SOURCE_DATE_EPOCH"
 umask 022
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -46,7 +47,8 @@ settle() {  # settle FOLDER
 debian_package() {
     cpack -G DEB -B "$stage/deb" --config "$native/CPackConfig.cmake" >"$stage/cpack.log" 2>&1 ||
         die "cpack failed: $(cat "$stage/cpack.log")"
-    local deb=$stage/deb/decrypt_${version}_$(dpkg --print-architecture).deb
+    local deb
+    deb=$stage/deb/decrypt_${version}_$(dpkg --print-architecture).deb
     [ -f "$deb" ] || die "cpack made no $(basename "$deb")"
     mv "$deb" "$output/"
     debian_package=$(basename "$deb")
@@ -78,8 +80,8 @@ web_tarball() {
     cp -R "$web/page" "$folder"
     filled_in "$texts/README-web.txt" >"$folder/README.txt"
     settle "$folder"
-    tar -C "$stage" --create --format=ustar --sort=name --mtime="@$SOURCE_DATE_EPOCH" \
-        --owner=0 --group=0 --numeric-owner "$name" |
+    tar -C "$stage" --create --format=ustar --sort=name --owner=0 --group=0 --numeric-owner \
+        "$name" |
         gzip -9n >"$output/$name.tar.gz"
     web_tarball=$name.tar.gz
 }

@@ -42,9 +42,9 @@ in_folder() {  # in_folder FOLDER NAME...: the archive entries of a folder and i
 # A complete run at full speed in an 80x25 pane: the target panel, a key, the
 # rain locking every column, the DONE panel, a closing key, then status 0 and
 # a cleared screen. A lock chance of 1 locks a column with every digit once
-# locking starts, the shortest complete rain; under Wine, whose console costs
-# a round trip to its server for each look at the keyboard, it still takes
-# tens of seconds on a busy machine.
+# locking starts, the shortest complete rain; under Wine, whose console
+# answers every call through the Wine server, it still takes tens of seconds
+# on a busy machine.
 complete_run() {  # complete_run WHAT DIRECTORY COMMAND...
     local what=$1 directory=$2
     shift 2
