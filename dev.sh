@@ -3,7 +3,9 @@
 #   ./dev.sh run [ARGS...]   install what the build needs, build decrypt, run it on the sample directory
 #   ./dev.sh test [STAGE]    install what is missing, build, run the tests: every stage in turn, or the
 #                            one named: plain, sanitize (AddressSanitizer, UndefinedBehaviorSanitizer),
-#                            fuzz (a short run of each fuzz target), windows (under Wine), web (Chromium)
+#                            fuzz (a short run of each fuzz target), windows (under Wine), web (Chromium),
+#                            dist (the release artefacts, each tried as its user gets it)
+#   ./dev.sh dist            install what is missing, build, put the release artefacts in dist/
 #   ./dev.sh pictures        install what is missing, build, redraw docs/images/*.svg from a real run
 #   ./dev.sh bench           install what is missing, build in Release, run the benchmarks (bench/README.md)
 #   ./dev.sh web [PORT]      install what is missing, build the browser page in build-web/, serve it on localhost
@@ -49,14 +51,17 @@ install_missing() {  # install_missing PACKAGE...
 # The Windows programs, cross-built with MinGW-w64 (GoogleTest from Debian's
 # sources); their tests run under Wine, whole runs in tmux panes.
 windows_packages=(cmake ninja-build libgtest-dev g++-mingw-w64-x86-64 wine64 wine tmux)
+windows_build_options=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release)
+# Wine as the Windows build's tests run it (cmake/mingw-w64-x86_64.cmake), in
+# the prefix it keeps in the build tree.
+wine_of_windows_build=(env WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all wine)
 
 test_windows() {
     install_missing "${windows_packages[@]}"
     local started=$SECONDS
     # Wine makes its prefix inside the build tree on first use, here: the build
     # runs hostsdat for the sample directory.
-    build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DCMAKE_BUILD_TYPE=Release
+    build build-windows "${windows_build_options[@]}"
     echo "Windows cross build: $((SECONDS - started)) s"
     run_tests build-windows
 }
@@ -153,8 +158,9 @@ configure_tests() {  # configure_tests DIR [cmake options...]
     configure "$@" -DDECRYPT_TESTS=ON -DDECRYPT_BENCHMARKS=ON
 }
 
-# The stages of `test`, in the order a full run takes them.
-test_stages=(plain sanitize fuzz windows web)
+# The stages of `test`, in the order a full run takes them: dist packs what
+# the others built.
+test_stages=(plain sanitize fuzz windows web dist)
 
 test_plain() {
     install_missing "${test_packages[@]}"
@@ -170,14 +176,48 @@ test_sanitize() {
     run_tests build-sanitize
 }
 
-# `run` and `test` share build/. A new build/ is configured without tests or
-# benchmarks; in one that `test` configured only the run's targets are built,
-# with its options left as they are, since switching them back and forth would
-# regenerate the build files on every switch. `test` and `pictures` turn the
-# tests on themselves.
-build_for_run() {
+# `run`, `dist` and `test` share build/. A new build/ is configured without
+# tests or benchmarks; in one that `test` configured only the targets asked
+# for are built, with its options left as they are, since switching them back
+# and forth would regenerate the build files on every switch. `test` and
+# `pictures` turn the tests on themselves.
+build_native() {  # build_native TARGET...
     [ -f build/build.ninja ] || configure build -DDECRYPT_TESTS=OFF -DDECRYPT_BENCHMARKS=OFF
-    cmake --build build --target "${run_targets[@]}"
+    cmake --build build --target "$@"
+}
+
+# The release artefacts (packaging/dist/make_dist.sh) from the three builds
+# the test stages make, build/, build-windows/ and build-web/, building in each
+# only what is missing: after a full `test` nothing is. The Windows zip takes
+# the sample directory of build/, so its build needs no Wine.
+dist_packages=("${run_packages[@]}" dpkg-dev file g++-mingw-w64-x86-64 "${web_packages[@]}" zip)
+
+make_dist() {
+    install_missing "${dist_packages[@]}"
+    build_native "${run_targets[@]}" debian_change_log
+    [ -f build-windows/build.ninja ] || configure build-windows "${windows_build_options[@]}"
+    cmake --build build-windows --target decrypt hostsdat
+    build_web
+    packaging/dist/make_dist.sh dist "$(project_version)" build build-windows build-web
+}
+
+# The version project() sets, as the configuration of build/ recorded it.
+project_version() {
+    sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt
+}
+
+# Each artefact tried from dist/ as its user gets it (tests/packaging/check_dist.sh):
+# the package's decrypt and the zip's decrypt.exe in tmux panes, the latter
+# under Wine, and the unpacked page in headless chromium.
+test_dist() {
+    install_missing "${windows_packages[@]}" unzip
+    local started=$SECONDS
+    make_dist
+    echo "Release artefacts: $((SECONDS - started)) s"
+    install_browser
+    bash tests/packaging/check_dist.sh dist "$(project_version)" build-web/screenshots/dist-page.png \
+        "${wine_of_windows_build[@]}"
+    echo "Release artefacts made and tried: $((SECONDS - started)) s"
 }
 
 run_tests() {  # run_tests DIR
@@ -189,7 +229,7 @@ command=${1:-}
 case "$command" in
     run)
         install_missing "${run_packages[@]}"
-        build_for_run
+        build_native "${run_targets[@]}"
         cd build/sample
         if [ $# -eq 0 ]; then set -- 10 11 14 500 ORCA; fi
         exec ../decrypt "$@"
@@ -218,6 +258,9 @@ case "$command" in
         install_browser
         build_web
         node bench/web_page_bench.mjs build-web/page
+        ;;
+    dist)
+        make_dist
         ;;
     web)
         build_web

@@ -2,12 +2,11 @@
 # from the project's own: `copyright` in the machine-readable format from
 # LICENSE, and a Debian change log with one entry for each release in
 # CHANGELOG.md, which stays the one people read. Both are remade when those
-# change. Uses package_maintainer and GZIP_PROGRAM; sets debian_documents to
-# the files to install.
+# change. Uses package_maintainer, GZIP_PROGRAM and the releases
+# (change_log_releases.cmake); sets debian_documents to the files to install.
 
 set(license_file ${PROJECT_SOURCE_DIR}/LICENSE)
-set(change_log_file ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${license_file} ${change_log_file})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${license_file})
 
 # The licence's text follows its "Copyright (c) ..." line; the format wants it
 # indented by a blank, with " ." for an empty line.
@@ -20,15 +19,11 @@ string(REPLACE "\n\n" "\n.\n" license_text "${CMAKE_MATCH_2}")
 string(REPLACE "\n" "\n " license_text " ${license_text}")
 configure_file(copyright.in ${CMAKE_CURRENT_BINARY_DIR}/copyright @ONLY)
 
-# A release heading reads "## [VERSION] - YYYY-MM-DD"; Debian wants the date
-# as in e-mail (date -R), and a native package's log named changelog.gz.
-file(READ ${change_log_file} change_log)
-string(REGEX MATCHALL "\n## \\[[^]\n]+\\] - [0-9]+-[0-9]+-[0-9]+" releases "${change_log}")
+# Debian wants each release's date as in e-mail (date -R), and a native
+# package's log named changelog.gz.
 set(debian_change_log "")
-foreach(release IN LISTS releases)
-    string(REGEX MATCH "\\[(.+)\\] - (.+)" version_and_date "${release}")
-    set(version "${CMAKE_MATCH_1}")
-    execute_process(COMMAND date --utc --rfc-email --date "${CMAKE_MATCH_2}"
+foreach(version date IN ZIP_LISTS release_versions release_dates)
+    execute_process(COMMAND date --utc --rfc-email --date "${date}"
                     OUTPUT_VARIABLE release_time OUTPUT_STRIP_TRAILING_WHITESPACE
                     COMMAND_ERROR_IS_FATAL ANY)
     string(APPEND debian_change_log

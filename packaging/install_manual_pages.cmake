@@ -1,13 +1,14 @@
 # Part of the install rules (packaging/CMakeLists.txt), run when installing:
 # the manual pages name the sample directory under the prefix being installed
 # to, and that prefix is only settled then (`cmake --install --prefix`, or
-# /usr when CPack stages the package). Each page gets the version and that
-# directory filled in, then is compressed as Debian wants it (-n: no name or
-# time stamp, so the same install gives the same bytes).
+# /usr when CPack stages the package). Each page gets the version, the
+# release's date and that directory filled in, then is compressed as Debian
+# wants it (-n: no name or time stamp, so the same install gives the same
+# bytes).
 #
 # Set by the install rule: manual_pages, manual_sources, rendered_pages,
-# PROJECT_VERSION, data_dir, man_dir (both relative to the prefix, or
-# absolute) and GZIP_PROGRAM.
+# PROJECT_VERSION, release_date, data_dir, man_dir (both relative to the
+# prefix, or absolute) and GZIP_PROGRAM.
 
 # A relative prefix counts from the current directory, as for every other file.
 cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_PREFIX OUTPUT_VARIABLE install_prefix NORMALIZE)

@@ -4,7 +4,8 @@
 # licence and the change logs; no test program, benchmark or library. The
 # manual pages render without a warning and name the sample directory of the
 # install they came with, Debian's own checker (lintian) finds no error or
-# warning in the package, and every version shown is the project's.
+# warning in the package, and every version shown is the project's: the
+# latest release in CHANGELOG.md, whose date the manual pages carry.
 #   check_install.sh BUILD_DIRECTORY SOURCE_DIRECTORY VERSION
 set -euo pipefail
 build=$(realpath "$1")
@@ -18,6 +19,10 @@ fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
+# The latest release heading, "## [VERSION] - YYYY-MM-DD".
+latest_release=$(grep -m1 '^## \[[0-9][^]]*\]' "$source/CHANGELOG.md" || true)
+latest_version=$(sed 's/^## \[\(.*\)\].*$/\1/' <<<"$latest_release")
+release_date=$(sed -n 's/^## \[.*\] - \([0-9-]*\)$/\1/p' <<<"$latest_release")
 
 expected_files() {  # the installed files, relative to the prefix, sorted
     printf '%s\n' \
@@ -63,8 +68,8 @@ check_manual_pages() {  # check_manual_pages MAN_DIRECTORY SAMPLE_DIRECTORY
         name=$(basename "$page" .gz)
         text=$work/$name  # mandoc checks the section against the file name
         zcat "$page" >"$text"
-        grep -q "^\.TH .* \"decrypt $version\"" "$text" ||
-            fail "$name does not carry version $version"
+        grep -q "^\.TH [A-Z]* [0-9] $release_date \"decrypt $version\"" "$text" ||
+            fail "$name does not carry version $version of $release_date: $(grep '^\.TH' "$text")"
         ! grep -q '@' "$text" || fail "$name has an unfilled @VARIABLE@"
         named=$(grep -o '[^ ]*/share/decrypt' "$text" | sort -u)
         [ "$named" = "$2" ] || fail "$name names the sample directory '$named', not $2"
@@ -141,9 +146,9 @@ check_lintian() {  # check_lintian DEB
 }
 
 check_change_log() {
-    local latest
-    latest=$(grep -m1 -o '^## \[[0-9][^]]*\]' "$source/CHANGELOG.md" | sed 's/^## \[\(.*\)\]$/\1/')
-    [ "$latest" = "$version" ] || fail "CHANGELOG.md's latest release is '$latest', not $version"
+    [ "$latest_version" = "$version" ] ||
+        fail "CHANGELOG.md's latest release is '$latest_version', not $version"
+    [ -n "$release_date" ] || fail "CHANGELOG.md's latest release has no date: '$latest_release'"
 }
 
 check_install_tree
