@@ -30,8 +30,8 @@ struct ScreenInfo {
 // The screen the program is made for. A terminal's console is exactly this
 // size: a smaller terminal shows its top-left part, a larger one frames it in
 // the middle of its window.
-inline constexpr std::uint8_t least_screen_width = 80;
-inline constexpr std::uint8_t least_screen_height = 25;
+inline constexpr std::uint8_t screen_width = 80;
+inline constexpr std::uint8_t screen_height = 25;
 
 // The attribute of a console as the program finds it, light grey on black: on a
 // terminal, its own default colours.

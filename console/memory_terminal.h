@@ -15,8 +15,7 @@ namespace console {
 // console pauses or waits, as if everything else took no time at all.
 class MemoryTerminal : public Terminal {
 public:
-    explicit MemoryTerminal(ScreenInfo info = {least_screen_width, least_screen_height,
-                                               start_up_attribute})
+    explicit MemoryTerminal(ScreenInfo info = {screen_width, screen_height, start_up_attribute})
         : info_(info) {}
 
     // Key events become readable in the order they are queued.

@@ -71,7 +71,7 @@ PosixTerminal::PosixTerminal() : PosixTerminal(locale_uses_utf8()) {}
 PosixTerminal::PosixTerminal(bool utf8) : decoder_(vt::KeyDecoder::Options{.utf8 = utf8}) {
     if (!open_terminal()) return;
     state_ = State::in_use;
-    info_ = console::ScreenInfo{console::least_screen_width, console::least_screen_height,
+    info_ = console::ScreenInfo{console::screen_width, console::screen_height,
                                 console::start_up_attribute};
     program_ = program_settings(original_);
     raw_ = raw_settings(original_);

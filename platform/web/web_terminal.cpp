@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 
-constexpr console::ScreenInfo page_screen{console::least_screen_width, console::least_screen_height,
+constexpr console::ScreenInfo page_screen{console::screen_width, console::screen_height,
                                           console::start_up_attribute};
 constexpr double nanoseconds_per_ms = 1e6;
 constexpr int glyph_count = 256;
