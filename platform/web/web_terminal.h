@@ -26,8 +26,9 @@ namespace platform {
 // over at each frame.
 class WebTerminal final : public console::Terminal {
 public:
-    // At most this many key presses wait for the program, in the page and here
-    // alike; more are dropped, as a full terminal buffer drops them.
+    // At most this many key presses wait on the page, and at most as many again
+    // here once the program has taken them in; more are dropped, as a full
+    // terminal buffer drops them.
     static constexpr std::size_t input_capacity = 4096;
 
     // Tells the page the screen's size, colours, glyphs and keys.
