@@ -268,7 +268,9 @@
     run();
   }
 
-  if ('serviceWorker' in navigator) navigator.serviceWorker.register('offline.js');
+  // The offline copy is a bonus: a browser that refuses it (a private window,
+  // storage turned off) still runs the page, and its refusal ends no run.
+  if ('serviceWorker' in navigator) navigator.serviceWorker.register('offline.js').catch(() => {});
   start().catch((error) => {
     statusText.textContent = `The program could not be loaded (${error.message}).`;
     again.hidden = true;
