@@ -5,14 +5,15 @@
 namespace app {
 namespace {
 
-constexpr int panel_column = 29;
-constexpr int done_top_row = 9;  // then the title, a rule, six digit rows, the bottom
-constexpr int done_title_row = 10;
-constexpr int done_rule_row = 11;
-constexpr int first_digit_row = 12;
+constexpr int panel_column = DonePanelBox::left_column;
+constexpr int done_top_row = DonePanelBox::top_row;
+constexpr int done_title_row = DonePanelBox::title_row;
+constexpr int done_rule_row = done_title_row + 1;
+constexpr int first_digit_row = done_rule_row + 1;
 constexpr int digit_rows = 6;
 constexpr int digits_per_row = 13;
-constexpr int done_bottom_row = 18;
+constexpr int done_bottom_row = DonePanelBox::bottom_row;
+static_assert(first_digit_row + digit_rows == done_bottom_row, "the digit rows fill the box");
 constexpr int halted_top_row = 12;
 
 constexpr auto top_border =

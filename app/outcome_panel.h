@@ -9,11 +9,19 @@ namespace app {
 
 enum class Outcome { complete, halted };
 
+// Where the DONE panel stands: its box spans these rows from this column.
+struct DonePanelBox {
+    static constexpr int left_column = 29;
+    static constexpr int top_row = 9;  // then the title, a rule, six digit rows, the bottom
+    static constexpr int title_row = 10;
+    static constexpr int bottom_row = 18;
+};
+
 // Complete exactly when every column locked, however the rain ended.
 Outcome outcome_of(const LockBoard& board);
 
-// Draws the DONE panel (rows 9-18) or the HALTED panel (rows 12-14) from column 29
-// in the panel colour, over whatever the rain left.
+// Draws the DONE panel or the HALTED panel (rows 12-14, from the same column) in
+// the panel colour, over whatever the rain left.
 void show_outcome_panel(console::Console& console, const RunSettings& settings,
                         const TargetLookup& lookup, const LockBoard& board);
 

@@ -80,8 +80,9 @@ class RainRig {
 public:
     explicit RainRig(vt::OutputSink& sink, bool paced = false,
                      platform::TtyOutput* output = nullptr)
-        : renderer_(xterm_capabilities(), 80, 25, sink),
-          terminal_({80, 25, 0x07}, renderer_, output),
+        : renderer_(xterm_capabilities(), console::screen_width, console::screen_height, sink),
+          terminal_({console::screen_width, console::screen_height, console::start_up_attribute},
+                    renderer_, output),
           console_(terminal_,
                    paced ? console::Pace::standard() : console::Pace::as_fast_as_possible()) {
         console_.set_cursor_shape(console::CursorShape::hidden);

@@ -20,10 +20,14 @@ EM_JS(void, host_describe_key, (const char* name, int virtual_key), {
     Module.host.describeKey(UTF8ToString(name), virtual_key);
 });
 
+EM_JS(void, host_describe_modifier, (const char* name, std::uint32_t bit), {
+    Module.host.describeModifier(UTF8ToString(name), bit);
+});
+
 EM_JS(void, host_show, (const console::Cell* cells, std::size_t count, int column, int row,
-                        int shape), {
+                        int cursor_sixteenths), {
     // A view of the heap: the page copies it before the program runs on.
-    Module.host.show(HEAPU8.subarray(cells, cells + 2 * count), column, row, shape);
+    Module.host.show(HEAPU8.subarray(cells, cells + 2 * count), column, row, cursor_sixteenths);
 });
 
 EM_JS(void, host_prompt, (), {
@@ -58,9 +62,12 @@ void describe_key(std::string_view name, std::uint16_t virtual_key) {
     host_describe_key(std::string(name).c_str(), virtual_key);
 }
 
-void show(std::span<const console::Cell> cells, console::Position cursor,
-          console::CursorShape shape) {
-    host_show(cells.data(), cells.size(), cursor.column, cursor.row, static_cast<int>(shape));
+void describe_modifier(std::string_view name, std::uint32_t bit) {
+    host_describe_modifier(std::string(name).c_str(), bit);
+}
+
+void show(std::span<const console::Cell> cells, console::Position cursor, int cursor_sixteenths) {
+    host_show(cells.data(), cells.size(), cursor.column, cursor.row, cursor_sixteenths);
 }
 
 void prompt() {

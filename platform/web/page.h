@@ -21,11 +21,13 @@ void describe_screen(int columns, int rows, std::span<const std::uint32_t> palet
                      std::span<const char32_t> glyphs, int input_capacity);
 // A key by the browser's name for it, with its virtual key.
 void describe_key(std::string_view name, std::uint16_t virtual_key);
+// A modifier by the browser's name for its state, with its bit in a KeyRecord.
+void describe_modifier(std::string_view name, std::uint32_t bit);
 
 // The screen to paint at the page's next frame: its cells row by row (glyph
-// byte, attribute byte) and the cursor, copied at once.
-void show(std::span<const console::Cell> cells, console::Position cursor,
-          console::CursorShape shape);
+// byte, attribute byte) and the cursor, as the sixteenths of its cell it fills
+// from the bottom (0 for a hidden cursor); copied at once.
+void show(std::span<const console::Cell> cells, console::Position cursor, int cursor_sixteenths);
 // A key read begins, the screen shown: the page tells screen readers what the
 // screen now says.
 void prompt();

@@ -33,6 +33,17 @@ enum PageModifier : std::uint32_t {
     page_num_lock = 16,
 };
 
+// Each page modifier by the browser's name for its state
+// (KeyboardEvent.getModifierState).
+struct NamedModifier {
+    const char* name;
+    PageModifier bit;
+};
+inline constexpr NamedModifier named_modifiers[] = {
+    {"Shift", page_shift},        {"Control", page_ctrl},     {"Alt", page_alt},
+    {"AltGraph", page_alt_graph}, {"NumLock", page_num_lock},
+};
+
 // A press of a known key with these page modifiers, having typed `typed` (0 when
 // it typed no character), as a Win32 console reports it: AltGr is right Alt with
 // left Ctrl and types its character; Alt alone types none (the key table's Alt

@@ -24,6 +24,22 @@ void describe_console_to_page() {
                           static_cast<int>(WebTerminal::input_capacity));
     for (const page_keys::NamedKey& key : page_keys::named_keys())
         page::describe_key(key.name, key.virtual_key);
+    for (const page_keys::NamedModifier& modifier : page_keys::named_modifiers)
+        page::describe_modifier(modifier.name, modifier.bit);
+}
+
+// A PC's text mode draws its normal cursor on the cell's two bottom lines of
+// sixteen; solid fills the cell.
+int cursor_sixteenths(console::CursorShape shape) {
+    switch (shape) {
+        case console::CursorShape::hidden:
+            return 0;
+        case console::CursorShape::solid:
+            return 16;
+        case console::CursorShape::normal:
+            break;
+    }
+    return 2;
 }
 
 std::optional<console::KeyEvent> key_event_of(const page::KeyRecord& record) {
@@ -64,7 +80,7 @@ void WebTerminal::show() {
     const std::span<const console::Cell> first_row = screen_.row(1);
     page::show(std::span<const console::Cell>(
                    first_row.data(), static_cast<std::size_t>(screen_.width() * screen_.height())),
-               cursor_, shape_);
+               cursor_, cursor_sixteenths(shape_));
 }
 
 void WebTerminal::take_input() {

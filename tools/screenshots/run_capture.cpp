@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "app/outcome_panel.h"
+#include "app/target_panel.h"
 #include "testing/pty_harness.h"
 
 namespace screenshots {
@@ -20,7 +22,8 @@ using namespace std::chrono_literals;
 
 constexpr int screen_columns = 80;
 // From the DONE panel's title to its bottom border.
-constexpr int done_title_to_bottom_rows = 8;
+constexpr int done_title_to_bottom_rows =
+    app::DonePanelBox::bottom_row - app::DonePanelBox::title_row;
 // Generous: a sanitizer build on a busy machine rains slowly, and a normal
 // run takes a few seconds.
 constexpr std::chrono::milliseconds rain_deadline = 120s;
@@ -78,7 +81,8 @@ bool row_holds(const e2e::PtySession& session, int row, std::string_view text) {
 
 // The panels are complete once the program waits for a key.
 bool target_panel_waiting(const e2e::PtySession& session) {
-    return session.in_raw_input() && row_holds(session, 15, "\u2514\u2500\u2500");
+    return session.in_raw_input() &&
+           row_holds(session, app::TargetPanelBox::bottom_row, "\u2514\u2500\u2500");
 }
 
 // Wherever the screen stands on the terminal.

@@ -6,12 +6,6 @@
 const KeyInput = (() => {
   'use strict';
 
-  // The page's modifier bits (platform/web/page_keys.h, PageModifier).
-  const shift = 1;
-  const ctrl = 2;
-  const alt = 4;
-  const altGraph = 8;
-  const numLock = 16;
   const recordSize = 3;
   // A tap types this letter: it goes on, halts and closes as a typed key does.
   const tapKey = { name: 'KeyX', character: 'x' };
@@ -58,8 +52,9 @@ const KeyInput = (() => {
   // a modifier alone, a dead key or one being composed, anything with the
   // system's own key (Meta), and Ctrl+Shift with a letter, which belongs to
   // the browser (copy, paste, the developer tools) as it belongs to a
-  // terminal window. `keys` maps the browser's key names to virtual keys.
-  function pressOf(event, keys) {
+  // terminal window. `keys` maps the browser's key names to virtual keys,
+  // `modifiers` its modifier names to the program's modifier bits.
+  function pressOf(event, keys, modifiers) {
     if (event.isComposing || event.metaKey || event.key === 'Dead') return null;
     if (event.ctrlKey && event.shiftKey && /^Key[A-Z]$/.test(event.code)) return null;
     let virtualKey = keys.get(event.code) ?? 0;
@@ -67,16 +62,12 @@ const KeyInput = (() => {
     if (event.code.startsWith('Numpad') && keys.has(event.key)) virtualKey = keys.get(event.key);
     const character = typedCharacter(event.key);
     if (virtualKey === 0 && character === 0) return null;
-    let modifiers = 0;
-    if (event.getModifierState('AltGraph')) {
-      modifiers |= altGraph;
-    } else {
-      if (event.ctrlKey) modifiers |= ctrl;
-      if (event.altKey) modifiers |= alt;
-    }
-    if (event.shiftKey) modifiers |= shift;
-    if (event.getModifierState('NumLock')) modifiers |= numLock;
-    return [virtualKey, modifiers, character];
+    // AltGr comes as Ctrl and Alt as well on some systems: it is AltGr alone.
+    const held = ['Shift', 'NumLock'];
+    held.push(...(event.getModifierState('AltGraph') ? ['AltGraph'] : ['Control', 'Alt']));
+    let bits = 0;
+    for (const name of held) if (event.getModifierState(name)) bits |= modifiers.get(name) ?? 0;
+    return [virtualKey, bits, character];
   }
 
   // Pasted text arrives as typed characters, its line ends as Enter, as a

@@ -124,13 +124,15 @@
         }
         run.queue = new KeyInput.KeyQueue(screen.inputCapacity);
         run.keys = new Map();
+        run.modifiers = new Map();
         state.queue = run.queue;
       },
       describeKey(name, virtualKey) { run.keys.set(name, virtualKey); },
-      show(cells, column, row, shape) {
+      describeModifier(name, bit) { run.modifiers.set(name, bit); },
+      show(cells, column, row, cursorSixteenths) {
         if (run.ended) return;
         state.firstScreenAt ??= performance.now();
-        state.painter.show(cells, column, row, shape);
+        state.painter.show(cells, column, row, cursorSixteenths);
       },
       prompt() { if (!run.ended) announce(); },
       waitForInput(timeoutMs) {
@@ -180,7 +182,7 @@
   // Keys reach the program wherever the page has the focus, while it runs.
   window.addEventListener('keydown', (event) => {
     if (!current?.queue) return;
-    const press = KeyInput.pressOf(event, current.keys);
+    const press = KeyInput.pressOf(event, current.keys, current.modifiers);
     if (!press) return;
     event.preventDefault();
     event.stopPropagation();

@@ -94,8 +94,8 @@ const ScreenPainter = (() => {
       const cells = this.columns * this.rows;
       this.wanted = new Uint8Array(2 * cells);
       this.painted = new Int32Array(cells).fill(-1);  // glyph | attribute << 8, -1 unknown
-      this.cursor = { index: 0, shape: 0 };
-      this.paintedCursor = { index: 0, shape: 0 };
+      this.cursor = { index: 0, sixteenths: 0 };
+      this.paintedCursor = { index: 0, sixteenths: 0 };
       // Desynchronized: frames reach the screen without waiting on the page's
       // own rendering steps, which cost the main thread most of its time
       // without a GPU.
@@ -129,9 +129,9 @@ const ScreenPainter = (() => {
     }
 
     // The screen to paint at the next frame; `cells` is copied at once.
-    show(cells, column, row, shape) {
+    show(cells, column, row, sixteenths) {
       this.wanted.set(cells);
-      this.cursor = { index: (row - 1) * this.columns + (column - 1), shape };
+      this.cursor = { index: (row - 1) * this.columns + (column - 1), sixteenths };
       this.requestFrame();
     }
 
@@ -145,7 +145,8 @@ const ScreenPainter = (() => {
     paint() {
       if (this.cellWidth === 0) return;
       const { wanted, painted, cursor, paintedCursor } = this;
-      const cursorMoved = cursor.index !== paintedCursor.index || cursor.shape !== paintedCursor.shape;
+      const cursorMoved =
+        cursor.index !== paintedCursor.index || cursor.sixteenths !== paintedCursor.sixteenths;
       if (cursorMoved) {
         painted[paintedCursor.index] = -1;
         painted[cursor.index] = -1;
@@ -158,7 +159,7 @@ const ScreenPainter = (() => {
         painted[index] = cell;
         cursorCellPainted ||= index === cursor.index;
       }
-      if (cursor.shape !== 0 && cursorCellPainted) this.paintCursor(cursor);
+      if (cursor.sixteenths !== 0 && cursorCellPainted) this.paintCursor(cursor);
       this.paintedCursor = cursor;
     }
 
@@ -170,12 +171,12 @@ const ScreenPainter = (() => {
       this.context.drawImage(this.atlas, sourceX, sourceY, width, height, x, y, width, height);
     }
 
-    // The console's cursor shapes: solid fills the cell, normal is its two
-    // bottom lines of sixteen; in the cell's own colour.
-    paintCursor({ index, shape }) {
+    // The cursor fills its sixteenths of the cell from the bottom, in the
+    // cell's own colour.
+    paintCursor({ index, sixteenths }) {
       const { cellWidth: width, cellHeight: height } = this;
       const attribute = this.wanted[2 * index + 1];
-      const thickness = shape === 1 ? height : Math.max(1, Math.round(height / 8));
+      const thickness = Math.max(1, Math.round((height * sixteenths) / 16));
       this.context.fillStyle = this.colours[attribute & 0x0F];
       this.context.fillRect((index % this.columns) * width,
                             Math.floor(index / this.columns) * height + height - thickness,
