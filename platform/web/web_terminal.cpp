@@ -5,7 +5,7 @@
 #include "console/cp437.h"
 #include "console/pacing.h"
 #include "console/palette.h"
-#include "platform/web/page_keys.h"
+#include "platform/web/keys/page_keys.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/web/page_keys.h"
+#include "platform/web/keys/page_keys.h"
 
 #include <gtest/gtest.h>
 
