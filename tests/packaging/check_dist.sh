@@ -9,6 +9,7 @@
 # loopback port, runs in headless Chromium to the same panel. All three carry
 # the same sample directory, and the archives list their entries in order,
 # all of one time and without owner names, as reproducible archives do.
+# Also: the README names the downloads of this version.
 # Usage: check_dist.sh DIST_DIRECTORY VERSION SCREENSHOT WINE_COMMAND...
 set -euo pipefail
 dist=$(realpath "$1")
@@ -67,6 +68,15 @@ check_sums() {
     (cd "$dist" && sha256sum --check --quiet SHA256SUMS) || fail "SHA256SUMS does not hold"
 }
 
+# The README's "Download and run" names the downloads by their file names: of
+# this version, so that a new release cannot leave it naming the last one.
+check_readme_names() {
+    local stale
+    stale=$(grep -oE 'decrypt[-_][0-9]+\.[0-9]+\.[0-9]+' "$here/../../README.md" |
+        grep -vxE "decrypt[-_]${version//./\\.}" | sort -u || true)
+    [ -z "$stale" ] || fail "README.md names downloads of another version: $stale"
+}
+
 check_debian_package() {
     [ "$(dpkg-deb --field "$dist/$deb" Version)" = "$version" ] ||
         fail "$deb is not version $version"
@@ -121,6 +131,7 @@ check_web_tarball() {
 }
 
 check_sums
+check_readme_names
 check_debian_package
 check_windows_zip
 check_web_tarball
