@@ -13,7 +13,7 @@ enum class Outcome { complete, halted };
 struct DonePanelBox {
     static constexpr int left_column = 29;
     static constexpr int top_row = 9;  // then the title, a rule, six digit rows, the bottom
-    static constexpr int title_row = 10;
+    static constexpr int title_row = top_row + 1;
     static constexpr int bottom_row = 18;
 };
 
