@@ -235,7 +235,8 @@
 
     const run = () => {
       if (current) end(current, { failure: 'started again' });
-      const thisRun = { ended: false, queue: null, keys: new Map(), wake: () => {} };
+      // Its queue, keys and modifiers come when the program describes its screen.
+      const thisRun = { ended: false, queue: null, wake: () => {} };
       current = thisRun;
       status.hidden = true;
       messages.hidden = true;
