@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     // The arguments as the shell delivered them, the program's name as typed.
     const std::vector<std::string> arguments(argv, argv + argc);
     const int status = app::run_decrypt(console, arguments);
+    console.present();
     terminal.finish();
     return status;
 }

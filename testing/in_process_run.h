@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "console/key_event.h"
 #include "console/memory_terminal.h"
-#include "console/screen_model.h"
+#include "console/screen.h"
 #include "testing/keys.h"
 #include "testing/pinned_clock.h"
 #include "testing/temp_directory.h"
@@ -34,7 +34,7 @@ struct RunScript {
 // wrote to standard output.
 struct PlayedRun {
     int status = -1;
-    console::ScreenModel screen{0, 0};
+    console::Screen screen{0, 0};
     std::uint8_t attribute = 0;
     std::optional<console::Position> cursor;
     std::string output;
@@ -58,6 +58,7 @@ inline PlayedRun play_run(console::MemoryTerminal& terminal, const RunScript& sc
 
     PlayedRun played;
     played.status = app::run_decrypt(console, arguments, environment);
+    console.present();  // as the program does at its end
     played.screen = console.screen();
     played.attribute = console.attribute();
     played.cursor = console.cursor();

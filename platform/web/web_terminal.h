@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/key_event.h"
-#include "console/screen_model.h"
+#include "console/screen.h"
 #include "console/terminal.h"
 #include "platform/web/page.h"
 
@@ -67,7 +67,7 @@ private:
     // as many as there is room for.
     void take_input();
 
-    console::ScreenModel screen_;
+    console::Screen screen_;
     console::Position cursor_{1, 1};
     console::CursorShape shape_ = console::CursorShape::normal;
     std::vector<console::KeyEvent> events_;

@@ -73,9 +73,9 @@ struct RainRun {
 
 // The screen a replay of `steps` says the rain leaves: each printed digit in its
 // cell, and for each lock the digit on row 2 and the column blocked from row 4 to 25.
-console::ScreenModel replayed_screen(const RainReplay& replay) {
-    console::ScreenModel screen(80, 25);
-    screen.fill(cleared_cell);
+console::Screen replayed_screen(const RainReplay& replay) {
+    console::Screen screen(80, 25);
+    screen.clear(cleared_cell);
     const auto put = [&screen](int column, int row, std::uint8_t glyph, std::uint8_t attribute) {
         const console::Cell cell{glyph, attribute};
         screen.put_cells({column, row}, std::span<const console::Cell>(&cell, 1));
@@ -91,7 +91,7 @@ console::ScreenModel replayed_screen(const RainReplay& replay) {
     return screen;
 }
 
-void expect_untouched_outside_the_field(const console::ScreenModel& screen) {
+void expect_untouched_outside_the_field(const console::Screen& screen) {
     for (int column = 1; column <= 80; ++column) {
         EXPECT_EQ(screen.cell({column, 1}), cleared_cell) << "row 1, column " << column;
         EXPECT_EQ(screen.cell({column, 3}), cleared_cell) << "row 3, column " << column;
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Chances, FirstLock, testing::Values(1, 2, 3, -3, 7, 100
 
 // What a complete rain leaves: the 78 digits on row 2 in the lock colour, every
 // column below blocked in black, rows 1 and 3 and the outer columns as cleared.
-void expect_complete_screen(const console::ScreenModel& screen, const std::string& digits) {
+void expect_complete_screen(const console::Screen& screen, const std::string& digits) {
     const std::string blank = screen_text::repeat(" ", 80);
     const std::string blocks = " " + screen_text::repeat("█", 78) + " ";
     std::vector<std::string> expected_rows{blank, " " + digits + " ", blank};
@@ -295,7 +295,7 @@ TEST(Rain, ScreenDuringTheRainMatchesAReplayOfTheDraws) {
     RainRun run(3);
     run.play_steps(replay.steps());
 
-    const console::ScreenModel expected = replayed_screen(replay);
+    const console::Screen expected = replayed_screen(replay);
     EXPECT_EQ(screen_text::rows_of(run.console.screen()), screen_text::rows_of(expected));
     EXPECT_EQ(screen_text::attributes_of(run.console.screen(), legend),
               screen_text::attributes_of(expected, legend));

@@ -62,7 +62,7 @@ console::KeyEvent byte_ff_key() {
 }
 
 // The cells of the panel columns of one row, glyphs shown as text.
-std::string panel_row(const console::ScreenModel& screen, int row) {
+std::string panel_row(const console::Screen& screen, int row) {
     std::string text;
     for (int column = panel_left; column <= panel_right; ++column)
         text += screen_text::glyph_text(screen.cell({column, row}).glyph);
@@ -110,7 +110,7 @@ protected:
     console::Console console{terminal};
     app::RunSettings settings;
     app::TargetLookup lookup;
-    console::ScreenModel before{0, 0};
+    console::Screen before{0, 0};
 };
 
 // --- The DONE panel ---
@@ -216,7 +216,7 @@ TEST(RestoreScreen, GivesANormalCursorColourSevenOnTheOldBackgroundAndABlankScre
 
     app::restore_screen(console);
 
-    EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::normal);
+    EXPECT_EQ(console.screen().cursor_shape(), console::CursorShape::normal);
     EXPECT_EQ(console.attribute(), 0x57) << "background kept, its intensity bit dropped";
     for (int row = 1; row <= 25; ++row)
         for (int column = 1; column <= 80; ++column)
@@ -249,7 +249,7 @@ TEST_P(ClosingKeys, RestoreOnlyWhenNoReadReturnsZero) {
         ASSERT_EQ(console.read_key(), 0);
     }
     show(c.outcome == app::Outcome::complete ? complete_board() : board_with_locked_count(3));
-    const console::ScreenModel with_panel = console.screen();
+    const console::Screen with_panel = console.screen();
     terminal.queue_events(c.keys);
     if (c.raw_input_fails) terminal.fail_next_enter_raw_input();
 
@@ -257,7 +257,7 @@ TEST_P(ClosingKeys, RestoreOnlyWhenNoReadReturnsZero) {
 
     EXPECT_EQ(terminal.unread_events(), c.left_unread);
     if (c.restored) {
-        EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::normal);
+        EXPECT_EQ(console.screen().cursor_shape(), console::CursorShape::normal);
         EXPECT_EQ(console.attribute(), restored_attribute);
         EXPECT_EQ(screen_text::rows_of(console.screen()),
                   std::vector<std::string>(25, std::string(80, ' ')));
@@ -265,7 +265,7 @@ TEST_P(ClosingKeys, RestoreOnlyWhenNoReadReturnsZero) {
                   std::vector<std::string>(25, std::string(80, 'r')));
         EXPECT_EQ(console.cursor(), (console::Position{1, 1}));
     } else {
-        EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::hidden);
+        EXPECT_EQ(console.screen().cursor_shape(), console::CursorShape::hidden);
         EXPECT_EQ(console.attribute(), panel_attribute);
         EXPECT_EQ(screen_text::rows_of(console.screen()), screen_text::rows_of(with_panel));
     }

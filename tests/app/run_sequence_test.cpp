@@ -177,7 +177,7 @@ TEST_F(RunSequence, SameClockSecondGivesTheSameRun) {
     };
     script();
     run(arguments);
-    const console::ScreenModel first = played.screen;
+    const console::Screen first = played.screen;
     ASSERT_EQ(first.cell({29, 9}).glyph, 0xDA) << "the rain should have completed";
 
     script();
@@ -196,7 +196,7 @@ constexpr std::uint8_t panel_cells = 0x1F;
 const screen_text::Legend run_legend{{0x12, '.'}, {0x1E, 'L'}, {0x10, 'B'}, {panel_cells, 'P'}};
 
 // The cells of the panel columns 29 to 55 of one row, as text.
-std::string panel_row(const console::ScreenModel& screen, int row) {
+std::string panel_row(const console::Screen& screen, int row) {
     std::string text;
     for (int column = 29; column <= 55; ++column)
         text += screen_text::glyph_text(screen.cell({column, row}).glyph);
@@ -389,7 +389,7 @@ TEST_P(ClosingRun, ShowsItsPanelAndRestoresOnlyWhenNoReadReturnedZero) {
     EXPECT_EQ(run({"2", "15", "14", "1", "ABCD"}), 0);
 
     // The panel as it stood before the restore, or as the run left it.
-    const console::ScreenModel& panel_screen =
+    const console::Screen& panel_screen =
         c.restored ? terminal.before_last_clear() : played.screen;
     if (c.outcome == app::Outcome::complete) {
         EXPECT_EQ(panel_row(panel_screen, 10), "│   \"ABCD\" DECRYPT DONE   │");

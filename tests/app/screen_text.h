@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen_model.h"
+#include "console/screen.h"
 
 namespace screen_text {
 
@@ -44,7 +44,7 @@ inline std::string repeat(const std::string& text, int count) {
 }
 
 // Each row of the screen as a string, glyphs shown by glyph_text.
-inline std::vector<std::string> rows_of(const console::ScreenModel& screen) {
+inline std::vector<std::string> rows_of(const console::Screen& screen) {
     std::vector<std::string> rows;
     for (int row = 1; row <= screen.height(); ++row) {
         std::string text;
@@ -59,7 +59,7 @@ using Legend = std::map<std::uint8_t, char>;
 
 // Each row's attributes, one legend character per cell; '?' marks an attribute the
 // legend does not name.
-inline std::vector<std::string> attributes_of(const console::ScreenModel& screen,
+inline std::vector<std::string> attributes_of(const console::Screen& screen,
                                               const Legend& legend) {
     std::vector<std::string> rows;
     for (int row = 1; row <= screen.height(); ++row) {

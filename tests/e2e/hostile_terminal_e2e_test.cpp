@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen_model.h"
+#include "console/screen.h"
 #include "testing/case_name.h"
 #include "testing/directory_bytes.h"
 #include "testing/in_process_run.h"
@@ -108,7 +108,7 @@ std::string describe(const e2e::ScreenCell& cell) {
 }
 
 // The first few cells where the terminal and the console differ.
-std::string differences(const PtySession& session, const console::ScreenModel& screen,
+std::string differences(const PtySession& session, const console::Screen& screen,
                         e2e::ScreenOffset offset) {
     std::string report;
     int reported = 0;
@@ -133,7 +133,7 @@ class ScreenSize : public HostileTerminal, public testing::WithParamInterface<Si
 protected:
     // The completing run in-process: Enter at the target panel, then an arrow
     // at the closing read.
-    console::ScreenModel in_process_screen() const {
+    console::Screen in_process_screen() const {
         return test_support::play_run({.arguments = completing_rain,
                                        .directory_path = directory_path(),
                                        .keys = {test_support::enter_key()},
@@ -144,7 +144,7 @@ protected:
 
 TEST_P(ScreenSize, CompleteRunShowsWhatTheConsoleHoldsAndEndsNormally) {
     const SizeCase& size = GetParam();
-    const console::ScreenModel expected = in_process_screen();
+    const console::Screen expected = in_process_screen();
     ChildOptions child = options(completing_rain);
     child.columns = size.columns;
     child.rows = size.rows;

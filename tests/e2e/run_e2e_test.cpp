@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "console/key_event.h"
-#include "console/screen_model.h"
+#include "console/screen.h"
 #include "runtime/utf8.h"
 #include "testing/case_name.h"
 #include "testing/directory_bytes.h"
@@ -97,7 +97,7 @@ ScreenPicture picture_of(const PtySession& session) {
 
 // --- The console's cells as a terminal shows them.
 
-ScreenPicture picture_of(const console::ScreenModel& screen) {
+ScreenPicture picture_of(const console::Screen& screen) {
     return picture_of([&](int column, int row) {
         return e2e::as_shown(screen.cell(console::Position{column, row}));
     });
@@ -128,7 +128,7 @@ protected:
 
     // The screen the same run leaves in-process: the same directory file, the
     // clock the pinned one gives, the target key, then a closing arrow.
-    console::ScreenModel in_process_screen(const Arguments& arguments,
+    console::Screen in_process_screen(const Arguments& arguments,
                                            const console::KeyEvent& target_key) const {
         return test_support::play_run({.arguments = arguments,
                                        .directory_path = directory_path_,

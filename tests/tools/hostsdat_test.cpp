@@ -16,7 +16,7 @@
 #include "app/target_panel.h"
 #include "console/key_event.h"
 #include "console/memory_terminal.h"
-#include "console/screen_model.h"
+#include "console/screen.h"
 #include "hostsdat_test_support.h"
 #include "testing/case_name.h"
 #include "testing/directory_bytes.h"
@@ -295,7 +295,7 @@ private:
         }
     }
 
-    console::ScreenModel screen_{80, 25};
+    console::Screen screen_{80, 25};
     std::vector<std::string> photo_;
 };
 

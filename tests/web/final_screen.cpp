@@ -26,7 +26,7 @@ std::int32_t given_clock() {
     return given_second;
 }
 
-void print_screen(const console::ScreenModel& screen) {
+void print_screen(const console::Screen& screen) {
     std::fputs("{\"rows\":[", stdout);
     for (int row = 1; row <= screen.height(); ++row) {
         std::fputs(row == 1 ? "\n[" : ",\n[", stdout);
