@@ -61,7 +61,6 @@ public:
     // forgets a key ends instead of waiting forever.
     bool read_event(KeyEvent& event) override;
     std::optional<std::span<const KeyEvent>> waiting_events() override;
-    bool input_failed() const { return input_lost_at_poll_ >= 0 && polls_ >= input_lost_at_poll_; }
     void sleep_milliseconds(int milliseconds) override {
         slept_ += milliseconds;
         clock_ns_ += std::int64_t{milliseconds} * 1'000'000;
@@ -79,6 +78,7 @@ private:
         int polls_left;
     };
     void deliver_due_events();
+    bool input_failed() const { return input_lost_at_poll_ >= 0 && polls_ >= input_lost_at_poll_; }
 
     std::deque<KeyEvent> events_;
     std::deque<LaterEvent> later_;

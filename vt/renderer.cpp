@@ -92,7 +92,7 @@ void Renderer::catch_up_clears_and_scrolls(const console::Screen& screen) {
             forget_shown();
         else if (!clear_before_redraw_)
             for (std::uint32_t i = 0; i < count; ++i)
-                scroll_up(colours_.shown(screen.scroll_attribute()));
+                scroll_up(colours_.shown(screen.scroll_attribute()), i > 0);
     }
     if (clear_before_redraw_) {
         clear_before_redraw_ = false;
@@ -178,10 +178,11 @@ void Renderer::erase_screen(std::uint8_t attribute) {
 
 // The terminal's own scroll, on a terminal that shows the whole screen from
 // its corner and nothing below it.
-void Renderer::scroll_up(std::uint8_t attribute) {
+void Renderer::scroll_up(std::uint8_t attribute, bool on_bottom_row) {
     const auto row_length = static_cast<std::ptrdiff_t>(width_);
     std::move(shown_.begin() + row_length, shown_.end(), shown_.begin());
-    if (!terminal_cursor_ || terminal_cursor_->row != height_) move_cursor_to({1, height_});
+    if (!on_bottom_row && (!terminal_cursor_ || terminal_cursor_->row != height_))
+        move_cursor_to({1, height_});
     const std::uint8_t fill =
         capabilities_.back_colour_erase ? attribute : console::start_up_attribute;
     set_attribute(fill);

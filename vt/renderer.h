@@ -60,7 +60,9 @@ private:
     std::size_t index_of(console::Position position) const;
 
     void catch_up_clears_and_scrolls(const console::Screen& screen);
-    void scroll_up(std::uint8_t attribute);
+    // The cursor may already be on the bottom row, after an earlier scroll,
+    // though its column is unknown.
+    void scroll_up(std::uint8_t attribute, bool on_bottom_row);
     void draw_differences(const console::Screen& screen);
     void place_cursor(const console::Screen& screen);
     void emit_cell(console::Position position, console::Cell cell);

@@ -268,34 +268,33 @@ TEST(Listing, ShowsRecordsBeyondTheCountCommentedOut) {
 
 // --- show draws what the program draws --------------------------------------------
 
-// A terminal that keeps its own copy of the screen and photographs the panel rows
-// the first time the program waits for a key: the target panel is complete then.
+// A terminal that photographs the panel rows of the screen it is handed the
+// first time the program waits for a key: the target panel is complete then.
 class PanelCamera : public console::MemoryTerminal {
 public:
-    void put_cells(console::Position at, std::span<const console::Cell> cells) override {
-        screen_.put_cells(at, cells);
+    void present(const console::Screen& screen) override {
+        MemoryTerminal::present(screen);
+        last_ = &screen;
     }
-    void fill_screen(console::Cell cell) override { screen_.fill(cell); }
-    void scroll_up(std::uint8_t attribute) override { screen_.scroll_up(attribute); }
     bool enter_raw_input() override {
-        if (photo_.empty()) take_photo();
+        if (photo_.empty() && last_ != nullptr) take_photo(*last_);
         return MemoryTerminal::enter_raw_input();
     }
     const std::vector<std::string>& photo() const { return photo_; }
 
 private:
-    void take_photo() {
+    void take_photo(const console::Screen& screen) {
         for (int row = app::TargetPanelBox::top_row; row <= app::TargetPanelBox::bottom_row;
              ++row) {
             std::string glyphs;
-            for (const console::Cell& cell : screen_.row(row))
+            for (const console::Cell& cell : screen.row(row))
                 glyphs += static_cast<char>(cell.glyph);
             glyphs.erase(glyphs.find_last_not_of(' ') + 1);
             photo_.push_back(hostsdat::screen_glyphs_to_utf8(glyphs));
         }
     }
 
-    console::Screen screen_{80, 25};
+    const console::Screen* last_ = nullptr;
     std::vector<std::string> photo_;
 };
 
