@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "hostsdat_test_support.h"
 #include "testing/case_name.h"
@@ -114,6 +115,107 @@ TEST(SourceParser, ReportsEveryErrorInOneRun) {
     EXPECT_EQ(parsed.diagnostics[1].line, 2);
     EXPECT_EQ(parsed.diagnostics[2].line, 4);
 }
+
+struct ExpectedError {
+    int column;
+    std::string message;  // expected within the error's message
+};
+
+struct LineCase {
+    const char* name;
+    std::string source;
+    int line;                           // the one line every error is on
+    std::vector<ExpectedError> errors;  // all of them, by column
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EveryErrorOfALine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(EveryErrorOfALine, IsReportedOnceInColumnOrder) {
+    const ParsedSource parsed = parse_directory_source(GetParam().source);
+    const std::vector<ExpectedError>& expected = GetParam().errors;
+    ASSERT_EQ(parsed.diagnostics.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const Diagnostic& error = parsed.diagnostics[i];
+        EXPECT_EQ(error.severity, Severity::error) << error.message;
+        EXPECT_EQ(error.line, GetParam().line) << error.message;
+        EXPECT_EQ(error.column, expected[i].column) << error.message;
+        EXPECT_NE(error.message.find(expected[i].message), std::string::npos) << error.message;
+    }
+}
+
+const std::string flag = "\U0001F1EB\U0001F1F7";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EveryErrorOfALine,
+    testing::Values(
+        LineCase{.name = "InfoLineTooLongAndCharacterWithoutByte",
+                 .source = "[ABCD]\n|\u20AC" + std::string(35, 'x'),
+                 .line = 2,
+                 .errors = {{2, "'\u20AC' (U+20AC) has no code page 437 byte"},
+                            {37, "36 characters long"}}},
+        LineCase{.name = "CodeOfThreeCharactersOneWithoutByte",
+                 .source = "[A\u20ACC]",
+                 .line = 1,
+                 .errors = {{2, "found 3"}, {3, "(U+20AC) has no code page 437 byte"}}},
+        LineCase{.name = "CodeWithoutBracketHoldingATab",
+                 .source = "[AB\tD",
+                 .line = 1,
+                 .errors = {{4, "U+0009"}, {6, "ends with ']'"}}},
+        LineCase{.name = "SeveralStretchesNotUtf8",
+                 .source = "[ABCD]\n|a\xFF"
+                           "b\xE2\x94"
+                           "c",
+                 .line = 2,
+                 .errors = {{3, "not valid UTF-8"}, {5, "not valid UTF-8"}}},
+        LineCase{.name = "NotUtf8ThenOtherFaults",
+                 .source = "[ABCD]\n|\xFF\u20AC\t\u25D9",
+                 .line = 2,
+                 .errors = {{2, "not valid UTF-8"},
+                            {3, "(U+20AC) has no code page 437 byte"},
+                            {4, "U+0009"},
+                            {5, "is byte 0x0A"}}},
+        LineCase{.name = "FifthInfoLineWithCharacterWithoutByte",
+                 .source = "[ABCD]\n|1\n|2\n|3\n|4\n|5\u20AC",
+                 .line = 6,
+                 .errors = {{1, "at most four info lines"}, {3, "(U+20AC)"}}},
+        LineCase{.name = "InfoLineBeforeAnyCodeWithCharacterWithoutByte",
+                 .source = "|\u20AC",
+                 .line = 1,
+                 .errors = {{1, "before the first [CODE]"}, {2, "(U+20AC)"}}},
+        LineCase{.name = "CommentNotUtf8Twice",
+                 .source = "# \xFF \xFF",
+                 .line = 1,
+                 .errors = {{3, "not valid UTF-8"}, {5, "not valid UTF-8"}}},
+        LineCase{.name = "UnknownLineNotUtf8",
+                 .source = "x\xFF",
+                 .line = 1,
+                 .errors = {{1, "expected [CODE]"}, {2, "not valid UTF-8"}}},
+        LineCase{.name = "LineStartingWithBytesNotUtf8IsNotGuessedAt",
+                 .source = "\xFF[ABCD]",
+                 .line = 1,
+                 .errors = {{1, "not valid UTF-8"}}},
+        LineCase{.name = "FlagIsOneCharacter",
+                 .source = "[ABCD]\n|a" + flag + "\u20AC",
+                 .line = 2,
+                 .errors = {{3, "'" + flag + "' (U+1F1EB U+1F1F7) has no code page 437 byte"},
+                            {4, "(U+20AC)"}}},
+        LineCase{.name = "JoinedEmojiIsOneCharacter",
+                 .source = "[ABCD]\n|\U0001F468\u200D\U0001F4BB done",
+                 .line = 2,
+                 .errors = {{2, "(U+1F468 U+200D U+1F4BB) has no code page 437 byte"}}},
+        LineCase{.name = "EmojiCountAsOneCharacterOfALine",
+                 .source = "[ABCD]\n|" + std::string(33, 'x') + flag + "\U0001F44D\U0001F3FD",
+                 .line = 2,
+                 .errors = {{35, "(U+1F1EB U+1F1F7)"}, {36, "(U+1F44D U+1F3FD)"}}},
+        LineCase{.name = "CodeHoldingAFlag",
+                 .source = "[AB" + flag + "]",
+                 .line = 1,
+                 .errors = {{2, "found 3"}, {4, "(U+1F1EB U+1F1F7)"}}}),
+    test_support::case_name<LineCase>);
 
 TEST(SourceParser, WarnsAboutGlyphsTheConsoleActsOn) {
     const ParsedSource parsed = parse_directory_source("[ABCD]\n|\u2022 item\n|\u25D8");
