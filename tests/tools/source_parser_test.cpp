@@ -217,6 +217,83 @@ INSTANTIATE_TEST_SUITE_P(
                  .errors = {{2, "found 3"}, {4, "(U+1F1EB U+1F1F7)"}}}),
     test_support::case_name<LineCase>);
 
+struct MessageCase {
+    const char* name;
+    std::string info_line;  // after the '|'; one error, in its second character
+    std::string message;    // the whole of it
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ErrorMessage : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(ErrorMessage, SaysWhatToWriteInstead) {
+    const ParsedSource parsed = parse_directory_source("[ABCD]\n|" + GetParam().info_line + "\n");
+    ASSERT_EQ(parsed.diagnostics.size(), 1u);
+    EXPECT_EQ(parsed.diagnostics[0].column, 3);
+    EXPECT_EQ(parsed.diagnostics[0].message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ErrorMessage,
+    testing::Values(
+        MessageCase{
+            .name = "EnDash",
+            .info_line = "1\u20132",
+            .message = "'\u2013' (U+2013) has no code page 437 byte; write a hyphen (-) instead"},
+        MessageCase{
+            .name = "EmDash",
+            .info_line = "a\u2014b",
+            .message = "'\u2014' (U+2014) has no code page 437 byte; write a hyphen (-) instead"},
+        MessageCase{.name = "OpeningDoubleQuote",
+                    .info_line = " \u201Cx",
+                    .message = "'\u201C' (U+201C) has no code page 437 byte; write a straight "
+                               "double quote (\") instead"},
+        MessageCase{.name = "ClosingDoubleQuote",
+                    .info_line = "x\u201D",
+                    .message = "'\u201D' (U+201D) has no code page 437 byte; write a straight "
+                               "double quote (\") instead"},
+        MessageCase{.name = "OpeningSingleQuote",
+                    .info_line = " \u2018x",
+                    .message = "'\u2018' (U+2018) has no code page 437 byte; write a straight "
+                               "apostrophe (') instead"},
+        MessageCase{.name = "Apostrophe",
+                    .info_line = "I\u2019m",
+                    .message = "'\u2019' (U+2019) has no code page 437 byte; write a straight "
+                               "apostrophe (') instead"},
+        MessageCase{.name = "Ellipsis",
+                    .info_line = "x\u2026",
+                    .message = "'\u2026' (U+2026) has no code page 437 byte; write three full "
+                               "stops (...) instead"},
+        MessageCase{.name = "GlyphAskedForAsAnEmoji",
+                    .info_line = "I\u2665\uFE0F",
+                    .message = "'\u2665\uFE0F' (U+2665 U+FE0F) has no code page 437 byte; write "
+                               "'\u2665' (U+2665) alone, without the invisible variation "
+                               "selector after it"},
+        MessageCase{.name = "EmojiWithoutStandIn",
+                    .info_line = "I\u2764\uFE0F",
+                    .message = "'\u2764\uFE0F' (U+2764 U+FE0F) has no code page 437 byte"},
+        MessageCase{
+            .name = "Tab",
+            .info_line = "a\tb",
+            .message = "control character U+0009 (a tab) cannot be shown; write spaces instead"},
+        MessageCase{.name = "ControlCharacterWithAGlyph",
+                    .info_line = "a\x01",
+                    .message = "control character U+0001 cannot be shown; delete it, or write "
+                               "'\u263A' (U+263A) to show the glyph of byte 0x01"},
+        MessageCase{.name = "ControlCharacterWhoseByteTheDirectoryCannotHold",
+                    .info_line = "a\x1A",
+                    .message = "control character U+001A cannot be shown; delete it"},
+        MessageCase{.name = "StrayByte",
+                    .info_line = "a\xE9",
+                    .message = "byte 0xE9 is not valid UTF-8; save the source as UTF-8"},
+        MessageCase{.name = "SequenceCutShort",
+                    .info_line = "a\xE2\x94",
+                    .message = "bytes 0xE2 0x94 are not valid UTF-8; save the source as UTF-8"}),
+    test_support::case_name<MessageCase>);
+
 TEST(SourceParser, WarnsAboutGlyphsTheConsoleActsOn) {
     const ParsedSource parsed = parse_directory_source("[ABCD]\n|\u2022 item\n|\u25D8");
     ASSERT_FALSE(parsed.has_errors());

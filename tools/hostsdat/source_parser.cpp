@@ -1,6 +1,7 @@
 #include "tools/hostsdat/source_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "app/target_directory.h"
+#include "console/cp437.h"
+#include "runtime/utf8.h"
 #include "tools/hostsdat/cp437_text.h"
 #include "tools/hostsdat/source_characters.h"
 
@@ -44,6 +47,90 @@ std::string quoted(const SourceCharacter& character) {
     for (const char32_t code_point : character.code_points)
         names += (names.empty() ? "" : " ") + code_point_name(code_point);
     return "'" + std::string(character.bytes) + "' (" + names + ")";
+}
+
+std::string quoted(char32_t code_point) {
+    std::string text;
+    runtime::append_utf8(text, code_point);
+    return "'" + text + "' (" + code_point_name(code_point) + ")";
+}
+
+struct StandIn {
+    char32_t character;
+    std::string_view instead;  // what to write, as the message names it
+};
+
+// Editors and word processors put in typographic dashes, quotes and ellipses on
+// their own; code page 437 has only the plain forms of a typewriter.
+constexpr std::array stand_ins{
+    StandIn{0x2010, "a hyphen (-)"},  // hyphen
+    StandIn{0x2011, "a hyphen (-)"},  // non-breaking hyphen
+    StandIn{0x2012, "a hyphen (-)"},  // figure dash
+    StandIn{0x2013, "a hyphen (-)"},  // en dash
+    StandIn{0x2014, "a hyphen (-)"},  // em dash
+    StandIn{0x2015, "a hyphen (-)"},  // horizontal bar
+    StandIn{0x2212, "a hyphen (-)"},  // minus sign
+    StandIn{0x2018, "a straight apostrophe (')"},
+    StandIn{0x2019, "a straight apostrophe (')"},
+    StandIn{0x201A, "a straight apostrophe (')"},
+    StandIn{0x201B, "a straight apostrophe (')"},
+    StandIn{0x201C, "a straight double quote (\")"},
+    StandIn{0x201D, "a straight double quote (\")"},
+    StandIn{0x201E, "a straight double quote (\")"},
+    StandIn{0x201F, "a straight double quote (\")"},
+    StandIn{0x2026, "three full stops (...)"},
+};
+
+std::optional<std::string_view> stand_in_for(char32_t character) {
+    const auto found =
+        std::find_if(stand_ins.begin(), stand_ins.end(),
+                     [character](const StandIn& s) { return s.character == character; });
+    if (found == stand_ins.end()) return std::nullopt;
+    return found->instead;
+}
+
+bool is_variation_selector(char32_t code_point) {
+    return code_point >= 0xFE00 && code_point <= 0xFE0F;
+}
+
+// A glyph followed by a variation selector, as phones and some editors write
+// the card suits and faces to ask for an emoji picture: the glyph alone has a
+// byte.
+std::optional<char32_t> glyph_under_selectors(const std::u32string& code_points) {
+    if (!std::all_of(code_points.begin() + 1, code_points.end(), is_variation_selector))
+        return std::nullopt;
+    if (!cp437_byte_for(code_points.front())) return std::nullopt;
+    return code_points.front();
+}
+
+std::string without_byte(const SourceCharacter& character) {
+    const std::string fault = quoted(character) + " has no code page 437 byte";
+    const std::u32string& code_points = character.code_points;
+    if (code_points.size() == 1) {
+        if (const auto instead = stand_in_for(code_points.front()))
+            return fault + "; write " + std::string(*instead) + " instead";
+    } else if (const auto glyph = glyph_under_selectors(code_points)) {
+        return fault + "; write " + quoted(*glyph) +
+               " alone, without the invisible variation selector after it";
+    }
+    return fault;
+}
+
+std::string control_character(char32_t code_point) {
+    const std::string fault = "control character " + code_point_name(code_point);
+    if (code_point == U'\t') return fault + " (a tab) cannot be shown; write spaces instead";
+    const auto byte = static_cast<std::uint8_t>(code_point);
+    if (effect_of(byte) != ByteEffect::shown) return fault + " cannot be shown; delete it";
+    return fault + " cannot be shown; delete it, or write " +
+           quoted(console::cp437_to_unicode(byte)) + " to show the glyph of byte " + hex_byte(byte);
+}
+
+std::string not_utf8(std::string_view bytes) {
+    std::string names;
+    for (const char byte : bytes)
+        names += (names.empty() ? "" : " ") + hex_byte(static_cast<std::uint8_t>(byte));
+    return (bytes.size() == 1 ? "byte " + names + " is" : "bytes " + names + " are") +
+           " not valid UTF-8; save the source as UTF-8";
 }
 
 class SourceParser {
@@ -95,7 +182,7 @@ private:
     void report_non_utf8(const Characters& characters, int first_column) {
         for (std::size_t i = 0; i < characters.size(); ++i) {
             if (!characters[i].is_utf8())
-                error(first_column + static_cast<int>(i), "not valid UTF-8");
+                error(first_column + static_cast<int>(i), not_utf8(characters[i].bytes));
         }
     }
 
@@ -168,22 +255,18 @@ private:
     std::optional<std::uint8_t> convert_character(const SourceCharacter& character, int column,
                                                   FieldKind kind) {
         if (!character.is_utf8()) {
-            error(column, "not valid UTF-8");
-            return std::nullopt;
-        }
-        if (character.code_points.size() > 1) {
-            error(column, quoted(character) + " has no code page 437 byte");
+            error(column, not_utf8(character.bytes));
             return std::nullopt;
         }
         const char32_t code_point = character.code_points.front();
         if (is_control_character(code_point)) {
-            error(column, "control character " + code_point_name(code_point) +
-                              " is not text; write the glyph to show instead");
+            error(column, control_character(code_point));
             return std::nullopt;
         }
-        const std::optional<std::uint8_t> byte = cp437_byte_for(code_point);
+        const std::optional<std::uint8_t> byte =
+            character.code_points.size() == 1 ? cp437_byte_for(code_point) : std::nullopt;
         if (!byte) {
-            error(column, quoted(character) + " has no code page 437 byte");
+            error(column, without_byte(character));
             return std::nullopt;
         }
         const ByteEffect effect = effect_of(*byte);
