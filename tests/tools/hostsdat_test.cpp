@@ -181,6 +181,23 @@ TEST_F(OutputFile, IsLeftAsItWasWhenTheSourceHasErrors) {
     EXPECT_EQ(directory_entries(), (std::vector<std::string>{"hosts.dat", "hosts.txt"}));
 }
 
+TEST_F(OutputFile, IsNotWrittenAfterEveryErrorIsReported) {
+    const int targets = 60;
+    const std::string source = files.write_file(
+        "hosts.txt",
+        replace_all(hostsdat_test::numbered_source(targets), "| second", "|\u2013 second"));
+    const CommandResult result = run_tool({"build", source, "-o", output});
+    EXPECT_EQ(result.status, 1);
+    std::vector<std::string> expected;
+    for (int line = 3; line <= 3 * targets; line += 3)
+        expected.push_back(source + ":" + std::to_string(line) +
+                           ":2: error: '\u2013' (U+2013) has no code page 437 byte; write a "
+                           "hyphen (-) instead");
+    expected.push_back("hostsdat: " + output + " not written");
+    EXPECT_EQ(lines_of(result.err), expected);
+    EXPECT_EQ(directory_entries(), std::vector<std::string>{"hosts.txt"});
+}
+
 TEST_F(OutputFile, IsReplacedWholeByASuccessfulBuild) {
     files.write_file("hosts.dat", std::string(5000, 'x'));
     const std::string source = files.write_file("hosts.txt", "[ABCD]\n|ok\n");

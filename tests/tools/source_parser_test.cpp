@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "hostsdat_test_support.h"
 #include "testing/case_name.h"
@@ -114,6 +115,184 @@ TEST(SourceParser, ReportsEveryErrorInOneRun) {
     EXPECT_EQ(parsed.diagnostics[1].line, 2);
     EXPECT_EQ(parsed.diagnostics[2].line, 4);
 }
+
+struct ExpectedError {
+    int column;
+    std::string message;  // expected within the error's message
+};
+
+struct LineCase {
+    const char* name;
+    std::string source;
+    int line;                           // the one line every error is on
+    std::vector<ExpectedError> errors;  // all of them, by column
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EveryErrorOfALine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(EveryErrorOfALine, IsReportedOnceInColumnOrder) {
+    const ParsedSource parsed = parse_directory_source(GetParam().source);
+    const std::vector<ExpectedError>& expected = GetParam().errors;
+    ASSERT_EQ(parsed.diagnostics.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const Diagnostic& error = parsed.diagnostics[i];
+        EXPECT_EQ(error.severity, Severity::error) << error.message;
+        EXPECT_EQ(error.line, GetParam().line) << error.message;
+        EXPECT_EQ(error.column, expected[i].column) << error.message;
+        EXPECT_NE(error.message.find(expected[i].message), std::string::npos) << error.message;
+    }
+}
+
+const std::string flag = "\U0001F1EB\U0001F1F7";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EveryErrorOfALine,
+    testing::Values(
+        LineCase{.name = "InfoLineTooLongAndCharacterWithoutByte",
+                 .source = "[ABCD]\n|\u20AC" + std::string(35, 'x'),
+                 .line = 2,
+                 .errors = {{2, "'\u20AC' (U+20AC) has no code page 437 byte"},
+                            {37, "36 characters long"}}},
+        LineCase{.name = "CodeOfThreeCharactersOneWithoutByte",
+                 .source = "[A\u20ACC]",
+                 .line = 1,
+                 .errors = {{2, "found 3"}, {3, "(U+20AC) has no code page 437 byte"}}},
+        LineCase{.name = "CodeWithoutBracketHoldingATab",
+                 .source = "[AB\tD",
+                 .line = 1,
+                 .errors = {{4, "U+0009"}, {6, "ends with ']'"}}},
+        LineCase{.name = "SeveralStretchesNotUtf8",
+                 .source = "[ABCD]\n|a\xFF"
+                           "b\xE2\x94"
+                           "c",
+                 .line = 2,
+                 .errors = {{3, "not valid UTF-8"}, {5, "not valid UTF-8"}}},
+        LineCase{.name = "NotUtf8ThenOtherFaults",
+                 .source = "[ABCD]\n|\xFF\u20AC\t\u25D9",
+                 .line = 2,
+                 .errors = {{2, "not valid UTF-8"},
+                            {3, "(U+20AC) has no code page 437 byte"},
+                            {4, "U+0009"},
+                            {5, "is byte 0x0A"}}},
+        LineCase{.name = "FifthInfoLineWithCharacterWithoutByte",
+                 .source = "[ABCD]\n|1\n|2\n|3\n|4\n|5\u20AC",
+                 .line = 6,
+                 .errors = {{1, "at most four info lines"}, {3, "(U+20AC)"}}},
+        LineCase{.name = "InfoLineBeforeAnyCodeWithCharacterWithoutByte",
+                 .source = "|\u20AC",
+                 .line = 1,
+                 .errors = {{1, "before the first [CODE]"}, {2, "(U+20AC)"}}},
+        LineCase{.name = "CommentNotUtf8Twice",
+                 .source = "# \xFF \xFF",
+                 .line = 1,
+                 .errors = {{3, "not valid UTF-8"}, {5, "not valid UTF-8"}}},
+        LineCase{.name = "UnknownLineNotUtf8",
+                 .source = "x\xFF",
+                 .line = 1,
+                 .errors = {{1, "expected [CODE]"}, {2, "not valid UTF-8"}}},
+        LineCase{.name = "LineStartingWithBytesNotUtf8IsNotGuessedAt",
+                 .source = "\xFF[ABCD]",
+                 .line = 1,
+                 .errors = {{1, "not valid UTF-8"}}},
+        LineCase{.name = "FlagIsOneCharacter",
+                 .source = "[ABCD]\n|a" + flag + "\u20AC",
+                 .line = 2,
+                 .errors = {{3, "'" + flag + "' (U+1F1EB U+1F1F7) has no code page 437 byte"},
+                            {4, "(U+20AC)"}}},
+        LineCase{.name = "JoinedEmojiIsOneCharacter",
+                 .source = "[ABCD]\n|\U0001F468\u200D\U0001F4BB done",
+                 .line = 2,
+                 .errors = {{2, "(U+1F468 U+200D U+1F4BB) has no code page 437 byte"}}},
+        LineCase{.name = "EmojiCountAsOneCharacterOfALine",
+                 .source = "[ABCD]\n|" + std::string(33, 'x') + flag + "\U0001F44D\U0001F3FD",
+                 .line = 2,
+                 .errors = {{35, "(U+1F1EB U+1F1F7)"}, {36, "(U+1F44D U+1F3FD)"}}},
+        LineCase{.name = "CodeHoldingAFlag",
+                 .source = "[AB" + flag + "]",
+                 .line = 1,
+                 .errors = {{2, "found 3"}, {4, "(U+1F1EB U+1F1F7)"}}}),
+    test_support::case_name<LineCase>);
+
+struct MessageCase {
+    const char* name;
+    std::string info_line;  // after the '|'; one error, in its second character
+    std::string message;    // the whole of it
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ErrorMessage : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(ErrorMessage, SaysWhatToWriteInstead) {
+    const ParsedSource parsed = parse_directory_source("[ABCD]\n|" + GetParam().info_line + "\n");
+    ASSERT_EQ(parsed.diagnostics.size(), 1u);
+    EXPECT_EQ(parsed.diagnostics[0].column, 3);
+    EXPECT_EQ(parsed.diagnostics[0].message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ErrorMessage,
+    testing::Values(
+        MessageCase{
+            .name = "EnDash",
+            .info_line = "1\u20132",
+            .message = "'\u2013' (U+2013) has no code page 437 byte; write a hyphen (-) instead"},
+        MessageCase{
+            .name = "EmDash",
+            .info_line = "a\u2014b",
+            .message = "'\u2014' (U+2014) has no code page 437 byte; write a hyphen (-) instead"},
+        MessageCase{.name = "OpeningDoubleQuote",
+                    .info_line = " \u201Cx",
+                    .message = "'\u201C' (U+201C) has no code page 437 byte; write a straight "
+                               "double quote (\") instead"},
+        MessageCase{.name = "ClosingDoubleQuote",
+                    .info_line = "x\u201D",
+                    .message = "'\u201D' (U+201D) has no code page 437 byte; write a straight "
+                               "double quote (\") instead"},
+        MessageCase{.name = "OpeningSingleQuote",
+                    .info_line = " \u2018x",
+                    .message = "'\u2018' (U+2018) has no code page 437 byte; write a straight "
+                               "apostrophe (') instead"},
+        MessageCase{.name = "Apostrophe",
+                    .info_line = "I\u2019m",
+                    .message = "'\u2019' (U+2019) has no code page 437 byte; write a straight "
+                               "apostrophe (') instead"},
+        MessageCase{.name = "Ellipsis",
+                    .info_line = "x\u2026",
+                    .message = "'\u2026' (U+2026) has no code page 437 byte; write three full "
+                               "stops (...) instead"},
+        MessageCase{.name = "GlyphAskedForAsAnEmoji",
+                    .info_line = "I\u2665\uFE0F",
+                    .message = "'\u2665\uFE0F' (U+2665 U+FE0F) has no code page 437 byte; write "
+                               "'\u2665' (U+2665) alone, without the invisible variation "
+                               "selector after it"},
+        MessageCase{.name = "EmojiWithoutStandIn",
+                    .info_line = "I\u2764\uFE0F",
+                    .message = "'\u2764\uFE0F' (U+2764 U+FE0F) has no code page 437 byte"},
+        MessageCase{
+            .name = "Tab",
+            .info_line = "a\tb",
+            .message = "control character U+0009 (a tab) cannot be shown; write spaces instead"},
+        MessageCase{.name = "ControlCharacterWithAGlyph",
+                    .info_line = "a\x01",
+                    .message = "control character U+0001 cannot be shown; delete it, or write "
+                               "'\u263A' (U+263A) to show the glyph of byte 0x01"},
+        MessageCase{.name = "ControlCharacterWhoseByteTheDirectoryCannotHold",
+                    .info_line = "a\x1A",
+                    .message = "control character U+001A cannot be shown; delete it"},
+        MessageCase{.name = "StrayByte",
+                    .info_line = "a\xE9",
+                    .message = "byte 0xE9 is not valid UTF-8; save the source as UTF-8"},
+        MessageCase{.name = "SequenceCutShort",
+                    .info_line = "a\xE2\x94",
+                    .message = "bytes 0xE2 0x94 are not valid UTF-8; save the source as UTF-8"}),
+    test_support::case_name<MessageCase>);
 
 TEST(SourceParser, WarnsAboutGlyphsTheConsoleActsOn) {
     const ParsedSource parsed = parse_directory_source("[ABCD]\n|\u2022 item\n|\u25D8");

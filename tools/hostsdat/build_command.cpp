@@ -12,7 +12,6 @@ namespace hostsdat {
 namespace {
 
 constexpr std::size_t source_size_limit = 16 * 1024 * 1024;
-constexpr std::size_t shown_diagnostics_limit = 50;
 
 void add_collision_warnings(ParsedSource& parsed) {
     std::vector<std::string> codes;
@@ -34,15 +33,13 @@ void add_collision_warnings(ParsedSource& parsed) {
                      });
 }
 
+// Every message, however many: a writer fixes them all from one run, and a
+// count of the ones left out would not say where they are.
 void report_diagnostics(const ParsedSource& parsed, const std::string& source, std::ostream& err) {
-    const std::size_t total = parsed.diagnostics.size();
-    for (std::size_t i = 0; i < std::min(total, shown_diagnostics_limit); ++i) {
-        const Diagnostic& d = parsed.diagnostics[i];
+    for (const Diagnostic& d : parsed.diagnostics) {
         err << source << ':' << d.line << ':' << d.column << ": "
             << (d.severity == Severity::error ? "error: " : "warning: ") << d.message << '\n';
     }
-    if (total > shown_diagnostics_limit)
-        err << "hostsdat: " << total - shown_diagnostics_limit << " more messages not shown\n";
 }
 
 void report_filler(const DirectoryImage& image, std::ostream& err) {

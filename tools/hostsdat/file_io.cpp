@@ -7,7 +7,11 @@
 #include <random>
 #include <system_error>
 
-#include "runtime/owned_file.h"
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#endif
 
 namespace hostsdat {
 namespace {
@@ -28,12 +32,12 @@ std::filesystem::path temporary_name(const std::filesystem::path& path, std::mt1
     return path.parent_path() / (name + ".tmp");
 }
 
-// Opens a file that did not exist before ("x": never reuses someone else's file).
+// Opens a file that did not exist before: never someone else's file.
 File create_new_file(const std::filesystem::path& path, std::filesystem::path& created) {
     std::mt19937 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
         created = temporary_name(path, random);
-        File file(std::fopen(created.string().c_str(), "wbx"));
+        File file = create_exclusively(created);
         if (file || errno != EEXIST) return file;
     }
     return nullptr;
@@ -45,6 +49,29 @@ bool write_all(std::FILE* file, std::string_view bytes) {
 }
 
 }  // namespace
+
+#ifdef _WIN32
+// The C runtime the Windows programs link (msvcrt.dll) knows no "x" in fopen's
+// mode: it complains and opens as if the letter were not there, truncating a
+// file that has the name. Its low-level open honours _O_EXCL, as CreateFile's
+// CREATE_NEW does underneath.
+File create_exclusively(const std::filesystem::path& path) {
+    const int descriptor =
+        _wopen(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0) return nullptr;
+    File file(_fdopen(descriptor, "wb"));
+    if (!file) {
+        const int error = errno;
+        _close(descriptor);
+        errno = error;
+    }
+    return file;
+}
+#else
+File create_exclusively(const std::filesystem::path& path) {
+    return File(std::fopen(path.string().c_str(), "wbx"));
+}
+#endif
 
 FileContent read_file(const std::filesystem::path& path, std::size_t limit) {
     File file(std::fopen(path.string().c_str(), "rb"));

@@ -20,7 +20,9 @@ struct ParsedSource {
 //   |info line text      one info line: everything after the '|', leading blanks kept
 // A target takes at most four info lines. A line may end in "\r\n"; a UTF-8 byte
 // order mark at the start is skipped. Every fault is reported with its line and
-// column, and parsing goes on so that one run shows them all.
+// column, all those of one line too, and parsing goes on so that one run shows
+// them all. Columns and lengths count characters as split_characters() gives
+// them, so that a flag or a joined emoji is one character with one message.
 ParsedSource parse_directory_source(std::string_view text);
 
 // Whether a file handed over as a directory reads as this text format instead:
