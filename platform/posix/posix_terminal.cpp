@@ -76,9 +76,9 @@ PosixTerminal::PosixTerminal(bool utf8) : decoder_(vt::KeyDecoder::Options{.utf8
     renderer_.emplace(load_terminal_capabilities(fd_, utf8), info_.width, info_.height, *output_);
     update_terminal_size();
 
-    const std::string reset = renderer_->reset_sequence();
-    const std::string reset_for_shell = reset + renderer_->capabilities().cursor_normal;
-    tty_signals::install({fd_, original_, program_, reset, reset_for_shell});
+    const std::string reset_for_shell =
+        renderer_->reset_sequence() + renderer_->capabilities().cursor_normal;
+    tty_signals::install({fd_, original_, program_, reset_for_shell});
     apply_settings(program_);
 }
 

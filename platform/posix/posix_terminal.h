@@ -19,9 +19,10 @@ namespace platform {
 // echoed, while the interrupt, quit and stop keys keep their meaning; raw
 // input turns those into keys too. Typed keys are taken in at each frame and
 // during every wait, and so are resizes and resumes, which redraw the screen. However
-// the program ends (finish(), or an interrupt, quit, hang-up or termination
-// signal) the terminal settings found at start-up come back and the colours
-// are reset; the screen and the cursor's shape stay as the program left them.
+// the program ends the terminal settings found at start-up come back and the
+// colours are reset; finish() leaves the screen and the cursor's shape as the
+// program left them, while an interrupt, quit, hang-up or termination signal
+// also shows the cursor again, since the program had no chance to.
 //
 // Without a controlling terminal the screen is 0 by 0: output has no effect,
 // raw input cannot be entered and reading fails, so the console reports every

@@ -488,6 +488,7 @@ TEST_P(EndingSignalWhileStopped, EndsByItOnContinuingWithTheTerminalAsFound) {
     EXPECT_EQ(WTERMSIG(session.exit_status()), ending.signal_number);
     EXPECT_TRUE(e2e::same_settings(session.settings(), session.initial_settings()));
     EXPECT_TRUE(session.pen_has_default_colours());
+    EXPECT_TRUE(session.cursor_visible());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -290,7 +290,8 @@ TEST_F(TerminalEndToEnd, CtrlZHandsTheTerminalBackAndContinuingRepaints) {
     expect_terminal_as_found(session);
 }
 
-// --- Signals outside key reads end the program by the signal, settings restored.
+// --- Signals outside key reads end the program by the signal, settings and a
+// visible cursor restored, the screen left as drawn.
 
 enum class Stage { pause, rain };
 
@@ -322,7 +323,7 @@ protected:
     }
 };
 
-TEST_P(EndingSignal, EndsBySignalWithSettingsRestoredAndScreenLeft) {
+TEST_P(EndingSignal, EndsBySignalWithSettingsAndCursorRestoredAndScreenLeft) {
     const SignalCase& signal_case = GetParam();
     PtySession session(e2e::with_speed(options(endless_rain_arguments), ""));
     reach(session, signal_case.stage);
@@ -335,7 +336,7 @@ TEST_P(EndingSignal, EndsBySignalWithSettingsRestoredAndScreenLeft) {
     ASSERT_TRUE(WIFSIGNALED(session.exit_status())) << "status " << session.exit_status();
     EXPECT_EQ(WTERMSIG(session.exit_status()), signal_case.signal_number);
     expect_terminal_as_found(session);
-    EXPECT_FALSE(session.cursor_visible());
+    EXPECT_TRUE(session.cursor_visible()) << "a hidden cursor would be lost at the prompt";
     EXPECT_TRUE(screen_left_in_program_colours(session));
 }
 
