@@ -49,6 +49,7 @@ Console::Console(Terminal& terminal, Pace pace)
       attribute_(terminal.screen_info().attribute) {}
 
 void Console::clear_screen() {
+    screen_claimed_ = true;
     if (!has_screen()) return;
     pacer_.spend(PacedOperation::clear_screen);
     screen_.clear(Cell{' ', attribute_});
@@ -56,6 +57,7 @@ void Console::clear_screen() {
 }
 
 void Console::move_to(int column, int row) {
+    screen_claimed_ = true;
     pacer_.spend(PacedOperation::move_to);
     const Position target{column, row};
     if (screen_.contains(target)) screen_.set_cursor(target);
@@ -91,11 +93,15 @@ void Console::put_glyph(char byte) {
     write_bytes(std::string_view(&byte, 1));
 }
 
+// Text before the program ever placed the cursor goes where the terminal puts
+// such text: at the shell's cursor, or, where there is nothing to draw on,
+// wherever the platform still lets it be read, until the program goes on to
+// draw its screens.
 void Console::write_bytes(std::string_view bytes) {
-    if (!has_screen() || bytes.empty()) return;
+    if (bytes.empty()) return;
     if (const std::optional<Position> cursor = screen_.cursor())
         write_placed(bytes, *cursor);
-    else
+    else if (has_screen() || !screen_claimed_)
         terminal_.write_unplaced(bytes, attribute_);
 }
 

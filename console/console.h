@@ -66,6 +66,7 @@ private:
     Pacer pacer_;
     std::uint8_t attribute_;
     int pending_code_ = -1;
+    bool screen_claimed_ = false;  // the program has cleared it or placed the cursor
 };
 
 }  // namespace console

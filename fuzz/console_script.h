@@ -101,6 +101,7 @@ public:
     }
 
     FUZZ_CHECKING void move_to(int column, int row) {
+        claimed_ = true;
         if (column >= 1 && column <= width_ && row >= 1 && row <= height_)
             cursor_ = console::Position{column, row};
     }
@@ -109,15 +110,17 @@ public:
             static_cast<std::uint8_t>((attribute_ & 0x70) | (static_cast<unsigned>(colour) & 0x8F));
     }
     FUZZ_CHECKING void clear() {
+        claimed_ = true;
         if (!has_screen()) return;
         fill_blank(cells_.get(), cell_count_);
         std::fill(touched_.begin(), touched_.end(), std::uint8_t{1});
         cursor_ = console::Position{1, 1};
     }
     FUZZ_CHECKING void write(std::string_view bytes) {
-        if (!has_screen() || bytes.empty()) return;
+        if (bytes.empty()) return;
         if (!cursor_) {
-            unplaced_ += bytes;
+            // Without a screen, only until the program claims it.
+            if (has_screen() || !claimed_) unplaced_ += bytes;
             return;
         }
         int column = cursor_->column;
@@ -181,6 +184,7 @@ private:
     int bells_ = 0;
     int scrolls_ = 0;
     std::string unplaced_;
+    bool claimed_ = false;  // cleared or placed at least once
 };
 
 // The rows an operation may have changed: all of them after a clear or a

@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(terminal.unplaced_text() == reference.unplaced());
     };
     fuzz_script::play(input, console, reference, extra, after);
+    check(terminal.unplaced_text() == reference.unplaced());
     if (!reference.has_screen()) return 0;
     compare_rows(console, reference, {1, reference.height()});
     return 0;

@@ -108,7 +108,10 @@ FUZZ_CHECKING void compare_rows(const console::Screen& screen,
 // Once a frame has gone out, every cell of the terminal shows what the
 // screen holds there: nothing owed, nothing sent twice wrong.
 FUZZ_CHECKING void compare_shown(const vt::Renderer& renderer, const console::Screen& screen) {
-    const vt::TerminalColours colours(renderer.capabilities().colours);
+    static const vt::TerminalColours in_colour(16);
+    static const vt::TerminalColours without_colours(0);
+    const vt::TerminalColours& colours =
+        renderer.capabilities().colours >= 8 ? in_colour : without_colours;
     for (int row = 1; row <= screen.height(); ++row) {
         for (int column = 1; column <= screen.width(); ++column) {
             const console::Position position{column, row};

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "platform/posix/locale.h"
@@ -66,7 +67,12 @@ bool terminal_size(int fd, int& columns, int& rows) {
 PosixTerminal::PosixTerminal() : PosixTerminal(locale_uses_utf8()) {}
 
 PosixTerminal::PosixTerminal(bool utf8) : decoder_(vt::KeyDecoder::Options{.utf8 = utf8}) {
-    if (!open_terminal()) return;
+    if (!open_terminal()) {
+        // Run from cron, or over ssh without a terminal, the program shows
+        // nothing at all: say why where it can still be read.
+        std::fputs(no_terminal_notice, stderr);
+        return;
+    }
     state_ = State::in_use;
     info_ = console::ScreenInfo{console::screen_width, console::screen_height,
                                 console::start_up_attribute};
@@ -163,6 +169,10 @@ void PosixTerminal::present(const console::Screen& screen) {
 }
 
 void PosixTerminal::write_unplaced(std::string_view bytes, std::uint8_t attribute) {
+    if (state_ == State::no_terminal) {
+        std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+        return;
+    }
     if (!in_use()) return;
     take_signals();
     renderer_->write_unplaced(bytes, attribute);

@@ -14,6 +14,10 @@
 
 namespace platform {
 
+// What standard error says when there is no terminal to draw on.
+inline constexpr const char* no_terminal_notice =
+    "decrypt: no terminal to draw on (it draws on /dev/tty, and there is none)\n";
+
 // The console on a POSIX terminal: the controlling terminal (/dev/tty), whatever
 // standard input and output are. From opening until finish() keys are not
 // echoed, while the interrupt, quit and stop keys keep their meaning; raw
@@ -24,9 +28,10 @@ namespace platform {
 // program left them, while an interrupt, quit, hang-up or termination signal
 // also shows the cursor again, since the program had no chance to.
 //
-// Without a controlling terminal the screen is 0 by 0: output has no effect,
-// raw input cannot be entered and reading fails, so the console reports every
-// key read as failed and a key as always waiting. When the terminal goes away
+// Without a controlling terminal the screen is 0 by 0: nothing is drawn, a
+// notice and the start-up messages go to standard error instead, raw input
+// cannot be entered and reading fails, so the console reports every key read
+// as failed and a key as always waiting. When the terminal goes away
 // during the run (hang-up, a closed window), output stops and input fails, so
 // the program ends promptly.
 class PosixTerminal final : public console::Terminal {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,21 +51,35 @@ protected:
     test_support::PlayedRun played;
 };
 
+// What stands at the directory file's path.
+enum class DirectoryFile { present, absent, folder };
+
 struct MessageCase {
+    const char* name;
     Arguments arguments;
-    bool directory_exists;
-    const char* console_text;
-    const char* output_text;
+    DirectoryFile directory_file = DirectoryFile::present;
+    const char* console_text = "";
+    const char* output_text = "";
 };
 
 void PrintTo(const MessageCase& c, std::ostream* os) {
-    *os << testing::PrintToString(c.arguments) << (c.directory_exists ? "" : " without directory");
+    *os << c.name;
 }
 
 class StartUpMessages : public RunSequence, public testing::WithParamInterface<MessageCase> {};
 
 TEST_P(StartUpMessages, AreWrittenOnTheirChannelAndEndTheRun) {
-    if (!GetParam().directory_exists) directory_path = (directory.path() / "absent.dat").string();
+    switch (GetParam().directory_file) {
+        case DirectoryFile::present:
+            break;
+        case DirectoryFile::absent:
+            directory_path = (directory.path() / "absent.dat").string();
+            break;
+        case DirectoryFile::folder:
+            directory_path = (directory.path() / "folder.dat").string();
+            std::filesystem::create_directory(directory_path);
+            break;
+    }
     EXPECT_EQ(run(GetParam().arguments), 0);
     EXPECT_EQ(terminal.unplaced_text(), GetParam().console_text);
     EXPECT_EQ(played.output, GetParam().output_text);
@@ -81,16 +96,48 @@ constexpr const char* not_found_message = "Error: hosts.dat not found.\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartUpMessages,
-    testing::Values(MessageCase{{}, true, parameters_message, ""},
-                    MessageCase{{"1", "2", "3", "4"}, true, parameters_message, ""},
-                    MessageCase{{"1", "2", "3", "4", "ABCD", "x"}, true, parameters_message, ""},
-                    MessageCase{{"1", "2", "3"}, false, parameters_message, ""},
-                    MessageCase{{"1", "2", "3", "4", "ABC"}, true, code_message, ""},
-                    MessageCase{{"1", "2", "3", "4", "ABCDE"}, true, code_message, ""},
-                    MessageCase{{"1", "2", "3", "4", ""}, false, code_message, ""},
-                    MessageCase{{"1", "2", "3", "4", "ABCDE"}, false, code_message, ""},
-                    MessageCase{{"1", "2", "3", "4", "ABCD"}, false, "", not_found_message},
-                    MessageCase{{"x", "y", "z", "w", "?! 7"}, false, "", not_found_message}));
+    testing::Values(
+        MessageCase{.name = "NoArguments", .arguments = {}, .console_text = parameters_message},
+        MessageCase{.name = "FourArguments",
+                    .arguments = {"1", "2", "3", "4"},
+                    .console_text = parameters_message},
+        MessageCase{.name = "SixArguments",
+                    .arguments = {"1", "2", "3", "4", "ABCD", "x"},
+                    .console_text = parameters_message},
+        MessageCase{.name = "HelpAmongOtherArguments",
+                    .arguments = {"--help", "2", "3", "4", "ABCD", "x"},
+                    .console_text = parameters_message},
+        MessageCase{.name = "ThreeArgumentsWithoutDirectory",
+                    .arguments = {"1", "2", "3"},
+                    .directory_file = DirectoryFile::absent,
+                    .console_text = parameters_message},
+        MessageCase{.name = "ThreeCharacterCode",
+                    .arguments = {"1", "2", "3", "4", "ABC"},
+                    .console_text = code_message},
+        MessageCase{.name = "FiveCharacterCode",
+                    .arguments = {"1", "2", "3", "4", "ABCDE"},
+                    .console_text = code_message},
+        MessageCase{.name = "EmptyCodeWithoutDirectory",
+                    .arguments = {"1", "2", "3", "4", ""},
+                    .directory_file = DirectoryFile::absent,
+                    .console_text = code_message},
+        MessageCase{.name = "FiveCharacterCodeWithoutDirectory",
+                    .arguments = {"1", "2", "3", "4", "ABCDE"},
+                    .directory_file = DirectoryFile::absent,
+                    .console_text = code_message},
+        MessageCase{.name = "DirectoryMissing",
+                    .arguments = {"1", "2", "3", "4", "ABCD"},
+                    .directory_file = DirectoryFile::absent,
+                    .output_text = not_found_message},
+        MessageCase{.name = "AnyArgumentsWithoutDirectory",
+                    .arguments = {"x", "y", "z", "w", "?! 7"},
+                    .directory_file = DirectoryFile::absent,
+                    .output_text = not_found_message},
+        MessageCase{.name = "FolderInPlaceOfTheDirectory",
+                    .arguments = {"1", "2", "3", "4", "ABCD"},
+                    .directory_file = DirectoryFile::folder,
+                    .output_text = not_found_message}),
+    test_support::case_name<MessageCase>);
 
 TEST(RunSettings, ReducesColoursAboveFifteenAndKeepsTheCodeAsTyped) {
     const app::RunSettings settings =

@@ -290,16 +290,21 @@ TEST(WriteText, TextBeforeAnyPlacementGoesToTheUnknownCursor) {
     EXPECT_FALSE(console.cursor().has_value());
 }
 
-TEST(NoConsole, OutputHasNoEffectAndReadsFail) {
+// Without a screen nothing is drawn: text before the program first clears or
+// places the cursor (its start-up messages) goes to the terminal as such
+// text, for the platform to show where it still can; later text goes nowhere.
+TEST(NoConsole, NothingIsDrawnStartUpTextGoesUnplacedAndReadsFail) {
     console::MemoryTerminal terminal({0, 0, 0});
     console::Console console(terminal);
     console.set_text_colour(12);
+    console.write_text("message\r\n");
     console.clear_screen();
     console.move_to(1, 1);
     console.write_text("text\a");
     EXPECT_EQ(console.attribute(), 0x0C);
     EXPECT_EQ(terminal.beeps(), 0);
-    EXPECT_TRUE(terminal.unplaced_text().empty());
+    EXPECT_FALSE(console.cursor().has_value());
+    EXPECT_EQ(terminal.unplaced_text(), "message\r\n");
     EXPECT_EQ(console.read_key(), -1);
     EXPECT_EQ(console.key_waiting(), 1);
 }

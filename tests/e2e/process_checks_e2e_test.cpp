@@ -285,7 +285,7 @@ TEST_F(FileAccess, CompleteRunReadsTheDirectoryAndWritesOnlyToTheTerminal) {
     EXPECT_GT(use.terminal_writes, 0) << "the trace shows no drawing at all";
 }
 
-TEST_F(FileAccess, WithoutATerminalNothingIsWrittenAnywhere) {
+TEST_F(FileAccess, WithoutATerminalNothingIsWrittenButTheNotice) {
     ChildOptions child = traced();
     child.controlling_terminal = false;
     child.standard_output = e2e::StandardOutput::pipe;
@@ -301,7 +301,8 @@ TEST_F(FileAccess, WithoutATerminalNothingIsWrittenAnywhere) {
     EXPECT_EQ(use.terminal_writes, 0);
     EXPECT_EQ(use.standard_output_writes, 0);
     EXPECT_EQ(session.standard_output(), "");
-    EXPECT_EQ(session.standard_error(), "");
+    EXPECT_EQ(session.standard_error(),
+              "decrypt: no terminal to draw on (it draws on /dev/tty, and there is none)\n");
     EXPECT_EQ(session.terminal_output(), "");
 }
 

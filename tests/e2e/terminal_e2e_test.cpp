@@ -440,8 +440,27 @@ TEST_F(TerminalEndToEnd, TerminalClosedDuringRainEndsTheRunPromptly) {
     EXPECT_LT(session.processor_time() - processor_time_before, std::chrono::seconds(1));
 }
 
-TEST_F(TerminalEndToEnd, WithoutControllingTerminalTheRunEndsOnItsOwn) {
-    ChildOptions child = e2e::with_speed(options(endless_rain_arguments), "");
+// --- Without a terminal (cron, ssh without one) the run ends on its own and
+// says why nothing is shown, with its start-up messages, on standard error.
+
+constexpr const char* no_terminal_notice =
+    "decrypt: no terminal to draw on (it draws on /dev/tty, and there is none)\n";
+
+struct NoTerminalCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string standard_error;
+};
+
+void PrintTo(const NoTerminalCase& test_case, std::ostream* out) {
+    *out << test_case.name;
+}
+
+class WithoutTerminal : public TerminalEndToEnd,
+                        public testing::WithParamInterface<NoTerminalCase> {};
+
+TEST_P(WithoutTerminal, EndsOnItsOwnAndSaysWhyOnStandardError) {
+    ChildOptions child = e2e::with_speed(options(GetParam().arguments), "");
     child.controlling_terminal = false;
     child.standard_output = e2e::StandardOutput::pipe;
     child.capture_standard_error = true;
@@ -449,7 +468,84 @@ TEST_F(TerminalEndToEnd, WithoutControllingTerminalTheRunEndsOnItsOwn) {
     ASSERT_TRUE(session.wait_for_exit());
     expect_exit_status_zero(session);
     EXPECT_EQ(session.standard_output(), "");
-    EXPECT_EQ(session.standard_error(), "");
+    EXPECT_EQ(session.standard_error(), GetParam().standard_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, WithoutTerminal,
+    testing::Values(
+        NoTerminalCase{.name = "WholeRun",
+                       .arguments = endless_rain_arguments,
+                       .standard_error = no_terminal_notice},
+        NoTerminalCase{.name = "TooFewArguments",
+                       .arguments = {"1", "2", "3"},
+                       .standard_error = std::string(no_terminal_notice) +
+                                         "ERROR: Incorrect parameters.\r\n"},
+        NoTerminalCase{.name = "ShortCode",
+                       .arguments = {"1", "2", "3", "4", "ABC"},
+                       .standard_error =
+                           std::string(no_terminal_notice) +
+                           "ERROR: Incorrect target code, must be four characters.\r\n"}),
+    test_support::case_name<NoTerminalCase>);
+
+// --- Asked rather than run: the answer on standard output, the terminal untouched.
+
+struct QuestionCase {
+    const char* name;
+    std::string argument;
+    std::string first_line;
+};
+
+void PrintTo(const QuestionCase& test_case, std::ostream* out) {
+    *out << test_case.name;
+}
+
+class AskedAboutItself : public TerminalEndToEnd,
+                         public testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(AskedAboutItself, AnswersOnStandardOutputAndLeavesTheTerminalAlone) {
+    ChildOptions child = options({GetParam().argument});
+    child.standard_output = e2e::StandardOutput::pipe;
+    PtySession session(child);
+    ASSERT_TRUE(session.wait_for_exit());
+    expect_exit_status_zero(session);
+    const std::string output = session.standard_output();
+    EXPECT_EQ(output.substr(0, output.find('\n') + 1), GetParam().first_line);
+    EXPECT_EQ(session.terminal_output(), "");
+    expect_terminal_as_found(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, AskedAboutItself,
+    testing::Values(
+        QuestionCase{.name = "Help",
+                     .argument = "--help",
+                     .first_line = "Usage: decrypt RAIN PANEL LOCK CHANCE CODE\n"},
+        QuestionCase{.name = "ShortHelp",
+                     .argument = "-h",
+                     .first_line = "Usage: decrypt RAIN PANEL LOCK CHANCE CODE\n"},
+        QuestionCase{.name = "Version", .argument = "--version", .first_line = "decrypt 1.0.0\n"}),
+    test_support::case_name<QuestionCase>);
+
+// --- A wrong speed is said before the run and again after it, where the
+// shell's user sees it: the first clear wiped the first.
+
+TEST_F(TerminalEndToEnd, WrongSpeedIsSaidAgainOnceTheScreenIsHandedBack) {
+    ChildOptions child = e2e::with_speed(options({"10", "11", "14", "100", "ABCD"}), "fast");
+    child.capture_standard_error = true;
+    PtySession session(child);
+    ASSERT_TRUE(session.wait_for_raw_input());
+    session.send("\r");
+    ASSERT_TRUE(session.wait_until(
+        [&] { return session.row_text(10).find("DECRYPT DONE") != std::string::npos; }));
+    ASSERT_TRUE(session.wait_for_raw_input());
+    session.send("\r");
+    ASSERT_TRUE(session.wait_for_exit());
+    expect_exit_status_zero(session);
+    const std::string warning =
+        "decrypt: DECRYPT_SPEED takes a number from 0.001 to 1000000 (2 is twice as fast, 0.5 "
+        "half as fast) or max; using the standard pace\n";
+    EXPECT_EQ(session.standard_error(), warning + warning);
 }
 
 }  // namespace
