@@ -30,8 +30,7 @@ constexpr const char* synopsis =
 
 }  // namespace
 
-bool describe_self(const std::vector<std::string>& arguments, std::FILE* out,
-                   const char* manual) {
+bool describe_self(const std::vector<std::string>& arguments, std::FILE* out, const char* manual) {
     if (arguments.size() != 2) return false;
     const std::string& asked = arguments[1];
     if (asked == "--help" || asked == "-h") {

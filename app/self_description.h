@@ -14,7 +14,6 @@ inline constexpr const char* manual_on_windows = "README.txt beside decrypt.exe"
 // `--help` or `-h`, its version for `--version`, each as the only argument,
 // written to `out`. False for every other argument list, which is a run with
 // the program's own messages. `arguments` holds the program path first.
-bool describe_self(const std::vector<std::string>& arguments, std::FILE* out,
-                   const char* manual);
+bool describe_self(const std::vector<std::string>& arguments, std::FILE* out, const char* manual);
 
 }  // namespace app

@@ -267,8 +267,8 @@ public:
         const double console_ms = console_path->GetAdjustedRealTime();
         std::printf("\nrain, lock chance %d, seed %u: %.0f steps, %.0f printed digits\n",
                     settings.lock_chance, seed, steps, bare->counters.at("printed").value);
-        std::printf("%-40s %10.2f ms  %6.1f ns/step\n", "as fast as possible (unpaced)",
-                    console_ms, console_ms * 1e6 / steps);
+        std::printf("%-40s %10.2f ms  %6.1f ns/step\n", "as fast as possible (unpaced)", console_ms,
+                    console_ms * 1e6 / steps);
         if (paced != nullptr) {
             std::printf("at the standard pace (a clock only its waits move):\n");
             std::printf("%-40s %10.2f s\n", "  length of the show",

@@ -50,9 +50,10 @@ void BM_RepaintScreen(benchmark::State& state) {
     screen.clear({' ', 0x0A});
     for (int row = 1; row <= 25; ++row)
         for (int column = 1; column <= 80; ++column)
-            screen.put_cell({column, row},
-                            console::Cell{static_cast<std::uint8_t>('0' + (column + row) % 2),
-                                          static_cast<std::uint8_t>(column % 3 == 1 ? 0x0E : 0x0A)});
+            screen.put_cell(
+                {column, row},
+                console::Cell{static_cast<std::uint8_t>('0' + (column + row) % 2),
+                              static_cast<std::uint8_t>(column % 3 == 1 ? 0x0E : 0x0A)});
     renderer.present(screen);
     for (auto _ : state) {
         renderer.forget_shown();

@@ -11,38 +11,17 @@ Renderer::Renderer(Capabilities capabilities, int width, int height, OutputSink&
       width_(width),
       height_(height),
       sink_(sink),
-      terminal_width_(width),
-      terminal_height_(height),
-      right_edge_column_(width),
+      window_(width, height),
       shown_(static_cast<std::size_t>(width * height)),
       glyphs_(glyph_table(capabilities_)),
       cursor_motion_(capabilities_, glyphs_, width, height) {}
-
-// Margins stand only round a screen smaller than the window, so a cell of
-// the screen is on the terminal unless the window is too small for it.
-bool Renderer::visible(console::Position position) const {
-    return position.column >= 1 && position.row >= 1 &&
-           position.column <= std::min(width_, terminal_width_) &&
-           position.row <= std::min(height_, terminal_height_);
-}
-
-// The window is larger than the screen one way or the other, and shows some
-// of its own around it.
-bool Renderer::framed() const {
-    return terminal_width_ > width_ || terminal_height_ > height_;
-}
-
-// The screen does not start at the window's corner: there are margins before it.
-bool Renderer::off_corner() const {
-    return left_margin_ != 0 || top_margin_ != 0;
-}
 
 std::size_t Renderer::index_of(console::Position position) const {
     return static_cast<std::size_t>((position.row - 1) * width_ + position.column - 1);
 }
 
 std::optional<console::Cell> Renderer::terminal_cell(console::Position position) const {
-    if (!visible(position)) return std::nullopt;
+    if (!window_.shows(position)) return std::nullopt;
     const KnownCell& shown = shown_[index_of(position)];
     return shown.known ? std::optional<console::Cell>(shown.cell) : std::nullopt;
 }
@@ -88,7 +67,7 @@ void Renderer::catch_up_clears_and_scrolls(const console::Screen& screen) {
         const auto count =
             std::min(screen.scrolls() - scrolls_seen_, static_cast<std::uint32_t>(height_));
         scrolls_seen_ = screen.scrolls();
-        if (framed() || terminal_height_ < height_)
+        if (window_.frames_screen() || window_.shorter_than_screen())
             forget_shown();
         else if (!clear_before_redraw_)
             for (std::uint32_t i = 0; i < count; ++i)
@@ -102,10 +81,8 @@ void Renderer::catch_up_clears_and_scrolls(const console::Screen& screen) {
 }
 
 void Renderer::draw_differences(const console::Screen& screen) {
-    const int rows = std::min(height_, terminal_height_);
-    const int columns = std::min(width_, terminal_width_);
-    for (int row = 1; row <= rows; ++row) {
-        for (int column = 1; column <= columns; ++column) {
+    for (int row = 1; row <= window_.shown_rows(); ++row) {
+        for (int column = 1; column <= window_.shown_columns(); ++column) {
             const console::Position position{column, row};
             if (!screen.drawn(position)) continue;
             const console::Cell wanted = colours_.shown(screen.cell(position));
@@ -122,7 +99,7 @@ void Renderer::draw_differences(const console::Screen& screen) {
 // leaves it, for the shell's prompt.
 void Renderer::place_cursor(const console::Screen& screen) {
     const std::optional<console::Position> cursor = screen.cursor();
-    if (shape_ == console::CursorShape::hidden || !cursor || !visible(*cursor)) return;
+    if (shape_ == console::CursorShape::hidden || !cursor || !window_.shows(*cursor)) return;
     const console::Cell blank{' ', console::start_up_attribute};
     const auto unseen = [&] {
         for (int row = 1; row <= screen.height(); ++row)
@@ -132,7 +109,7 @@ void Renderer::place_cursor(const console::Screen& screen) {
                     return false;
         return true;
     };
-    if (off_corner() && *cursor == console::Position{1, 1} && unseen()) {
+    if (window_.off_corner() && *cursor == console::Position{1, 1} && unseen()) {
         cursor_motion_.move_home(sink_);
         terminal_cursor_.reset();  // in a margin
         return;
@@ -147,15 +124,16 @@ void Renderer::place_cursor(const console::Screen& screen) {
 // terminal that erases in its own colours are.
 void Renderer::send_clear(std::uint8_t attribute) {
     const std::uint8_t window_attribute =
-        capabilities_.back_colour_erase && !framed() ? attribute : console::start_up_attribute;
+        capabilities_.back_colour_erase && !window_.frames_screen() ? attribute
+                                                                    : console::start_up_attribute;
     set_attribute(window_attribute);
     sink_.append(capabilities_.clear_screen);
     // It leaves the cursor at the window's corner: in a margin when the screen
     // stands away from it.
-    terminal_cursor_ = off_corner() ? std::nullopt : std::optional(console::Position{1, 1});
+    terminal_cursor_ = window_.off_corner() ? std::nullopt : std::optional(console::Position{1, 1});
     for (int row = 1; row <= height_; ++row)
         for (int column = 1; column <= width_; ++column)
-            if (visible({column, row}))
+            if (window_.shows({column, row}))
                 shown_[index_of({column, row})] = {console::Cell{' ', window_attribute}, true};
     if (attribute != window_attribute && capabilities_.back_colour_erase &&
         capabilities_.erase_characters)
@@ -165,10 +143,10 @@ void Renderer::send_clear(std::uint8_t attribute) {
 // Every row of the screen the terminal shows, erased in the attribute's
 // background; the cursor stays where each erase starts.
 void Renderer::erase_screen(std::uint8_t attribute) {
-    const int columns = std::min(width_, terminal_width_);
+    const int columns = window_.shown_columns();
     const std::string erase = capabilities_.erase_characters(columns);
     set_attribute(attribute);
-    for (int row = 1; row <= std::min(height_, terminal_height_); ++row) {
+    for (int row = 1; row <= window_.shown_rows(); ++row) {
         move_cursor_to({1, row});
         sink_.append(erase);
         for (int column = 1; column <= columns; ++column)
@@ -190,7 +168,7 @@ void Renderer::scroll_up(std::uint8_t attribute, bool on_bottom_row) {
     terminal_cursor_.reset();  // the line feed may or may not return the carriage
     for (int column = 1; column <= width_; ++column)
         shown_[index_of({column, height_})] = {console::Cell{' ', fill},
-                                               visible({column, height_})};
+                                               window_.shows({column, height_})};
 }
 
 void Renderer::write_unplaced(std::string_view bytes, std::uint8_t attribute) {
@@ -227,28 +205,22 @@ void Renderer::send_cursor_shape(console::CursorShape shape) {
     }
 }
 
-// A larger window frames the screen in its middle, its margins rounded down;
-// in a smaller one the screen starts at the top-left corner.
 void Renderer::set_terminal_size(int width, int height) {
-    terminal_width_ = width > 0 ? width : width_;
-    terminal_height_ = height > 0 ? height : height_;
-    const int left_margin = std::max(0, (terminal_width_ - width_) / 2);
-    const int top_margin = std::max(0, (terminal_height_ - height_) / 2);
-    if (left_margin != left_margin_ || top_margin != top_margin_) {
+    const int left_margin = window_.left_margin();
+    const int top_margin = window_.top_margin();
+    window_.resize(width, height);
+    if (window_.left_margin() != left_margin || window_.top_margin() != top_margin) {
         // The screen moved on the terminal: none of its cells shows there yet,
         // and the cursor is no longer where the screen's positions say.
-        left_margin_ = left_margin;
-        top_margin_ = top_margin;
-        cursor_motion_.set_origin({left_margin_ + 1, top_margin_ + 1});
+        cursor_motion_.set_origin({window_.left_margin() + 1, window_.top_margin() + 1});
         std::fill(shown_.begin(), shown_.end(), KnownCell{});
         terminal_cursor_.reset();
     }
-    right_edge_column_ = terminal_width_ - left_margin_;
     // What a terminal shows beyond its edge is lost to it; whatever comes into
     // view goes out with the next frame.
     for (int row = 1; row <= height_; ++row)
         for (int column = 1; column <= width_; ++column)
-            if (!visible({column, row})) shown_[index_of({column, row})] = KnownCell{};
+            if (!window_.shows({column, row})) shown_[index_of({column, row})] = KnownCell{};
 }
 
 void Renderer::forget_shown() {
@@ -280,7 +252,7 @@ void Renderer::emit_cell(console::Position position, console::Cell cell) {
     set_attribute(cell.attribute);
     emit_glyph(glyphs_[cell.glyph]);
     // At the terminal's last column its cursor waits to wrap: never rely on it.
-    if (position.column >= right_edge_column_)
+    if (position.column >= window_.right_edge_column())
         terminal_cursor_.reset();
     else
         terminal_cursor_ = console::Position{position.column + 1, position.row};

@@ -13,6 +13,7 @@
 #include "vt/glyph_table.h"
 #include "vt/output_sink.h"
 #include "vt/terminal_colours.h"
+#include "vt/window.h"
 
 namespace vt {
 
@@ -23,9 +24,8 @@ namespace vt {
 // before the cells. The cursor is placed where the screen has it once the
 // cells are out, when it is visible.
 //
-// The screen keeps its own size whatever the terminal's: a larger terminal
-// frames it in the middle of its window, whose margins keep the terminal's own
-// colours; a smaller one shows its top-left part. Positions are the screen's.
+// The screen keeps its own size whatever the terminal's (see Window); the
+// margins round it keep the terminal's own colours. Positions are the screen's.
 class Renderer {
 public:
     Renderer(Capabilities capabilities, int width, int height, OutputSink& sink);
@@ -51,12 +51,9 @@ public:
     // What the terminal shows in a cell now, as far as the frames sent say;
     // empty while unknown or outside the terminal. For checks.
     std::optional<console::Cell> terminal_cell(console::Position position) const;
-    bool on_terminal(console::Position position) const { return visible(position); }
+    bool on_terminal(console::Position position) const { return window_.shows(position); }
 
 private:
-    bool visible(console::Position position) const;
-    bool framed() const;
-    bool off_corner() const;
     std::size_t index_of(console::Position position) const;
 
     void catch_up_clears_and_scrolls(const console::Screen& screen);
@@ -79,12 +76,8 @@ private:
     int width_;
     int height_;
     OutputSink& sink_;
-    int terminal_width_;
-    int terminal_height_;
-    int left_margin_ = 0;            // the window's columns left of the screen
-    int top_margin_ = 0;             // and rows above it
-    int right_edge_column_;          // the screen's column at the terminal's right edge
-    std::vector<KnownCell> shown_;   // the front buffer: what the terminal shows now
+    Window window_;
+    std::vector<KnownCell> shown_;  // the front buffer: what the terminal shows now
     GlyphTable glyphs_;
     CursorMotion cursor_motion_;
     // The screen's clears, scrolls and bells the terminal has had.

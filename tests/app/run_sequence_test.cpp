@@ -94,50 +94,51 @@ constexpr const char* parameters_message = "ERROR: Incorrect parameters.\r\n";
 constexpr const char* code_message = "ERROR: Incorrect target code, must be four characters.\r\n";
 constexpr const char* not_found_message = "Error: hosts.dat not found.\r\n";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StartUpMessages,
-    testing::Values(
-        MessageCase{.name = "NoArguments", .arguments = {}, .console_text = parameters_message},
-        MessageCase{.name = "FourArguments",
-                    .arguments = {"1", "2", "3", "4"},
-                    .console_text = parameters_message},
-        MessageCase{.name = "SixArguments",
-                    .arguments = {"1", "2", "3", "4", "ABCD", "x"},
-                    .console_text = parameters_message},
-        MessageCase{.name = "HelpAmongOtherArguments",
-                    .arguments = {"--help", "2", "3", "4", "ABCD", "x"},
-                    .console_text = parameters_message},
-        MessageCase{.name = "ThreeArgumentsWithoutDirectory",
-                    .arguments = {"1", "2", "3"},
-                    .directory_file = DirectoryFile::absent,
-                    .console_text = parameters_message},
-        MessageCase{.name = "ThreeCharacterCode",
-                    .arguments = {"1", "2", "3", "4", "ABC"},
-                    .console_text = code_message},
-        MessageCase{.name = "FiveCharacterCode",
-                    .arguments = {"1", "2", "3", "4", "ABCDE"},
-                    .console_text = code_message},
-        MessageCase{.name = "EmptyCodeWithoutDirectory",
-                    .arguments = {"1", "2", "3", "4", ""},
-                    .directory_file = DirectoryFile::absent,
-                    .console_text = code_message},
-        MessageCase{.name = "FiveCharacterCodeWithoutDirectory",
-                    .arguments = {"1", "2", "3", "4", "ABCDE"},
-                    .directory_file = DirectoryFile::absent,
-                    .console_text = code_message},
-        MessageCase{.name = "DirectoryMissing",
-                    .arguments = {"1", "2", "3", "4", "ABCD"},
-                    .directory_file = DirectoryFile::absent,
-                    .output_text = not_found_message},
-        MessageCase{.name = "AnyArgumentsWithoutDirectory",
-                    .arguments = {"x", "y", "z", "w", "?! 7"},
-                    .directory_file = DirectoryFile::absent,
-                    .output_text = not_found_message},
-        MessageCase{.name = "FolderInPlaceOfTheDirectory",
-                    .arguments = {"1", "2", "3", "4", "ABCD"},
-                    .directory_file = DirectoryFile::folder,
-                    .output_text = not_found_message}),
-    test_support::case_name<MessageCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, StartUpMessages,
+                         testing::Values(MessageCase{.name = "NoArguments",
+                                                     .arguments = {},
+                                                     .console_text = parameters_message},
+                                         MessageCase{.name = "FourArguments",
+                                                     .arguments = {"1", "2", "3", "4"},
+                                                     .console_text = parameters_message},
+                                         MessageCase{.name = "SixArguments",
+                                                     .arguments = {"1", "2", "3", "4", "ABCD", "x"},
+                                                     .console_text = parameters_message},
+                                         MessageCase{
+                                             .name = "HelpAmongOtherArguments",
+                                             .arguments = {"--help", "2", "3", "4", "ABCD", "x"},
+                                             .console_text = parameters_message},
+                                         MessageCase{.name = "ThreeArgumentsWithoutDirectory",
+                                                     .arguments = {"1", "2", "3"},
+                                                     .directory_file = DirectoryFile::absent,
+                                                     .console_text = parameters_message},
+                                         MessageCase{.name = "ThreeCharacterCode",
+                                                     .arguments = {"1", "2", "3", "4", "ABC"},
+                                                     .console_text = code_message},
+                                         MessageCase{.name = "FiveCharacterCode",
+                                                     .arguments = {"1", "2", "3", "4", "ABCDE"},
+                                                     .console_text = code_message},
+                                         MessageCase{.name = "EmptyCodeWithoutDirectory",
+                                                     .arguments = {"1", "2", "3", "4", ""},
+                                                     .directory_file = DirectoryFile::absent,
+                                                     .console_text = code_message},
+                                         MessageCase{.name = "FiveCharacterCodeWithoutDirectory",
+                                                     .arguments = {"1", "2", "3", "4", "ABCDE"},
+                                                     .directory_file = DirectoryFile::absent,
+                                                     .console_text = code_message},
+                                         MessageCase{.name = "DirectoryMissing",
+                                                     .arguments = {"1", "2", "3", "4", "ABCD"},
+                                                     .directory_file = DirectoryFile::absent,
+                                                     .output_text = not_found_message},
+                                         MessageCase{.name = "AnyArgumentsWithoutDirectory",
+                                                     .arguments = {"x", "y", "z", "w", "?! 7"},
+                                                     .directory_file = DirectoryFile::absent,
+                                                     .output_text = not_found_message},
+                                         MessageCase{.name = "FolderInPlaceOfTheDirectory",
+                                                     .arguments = {"1", "2", "3", "4", "ABCD"},
+                                                     .directory_file = DirectoryFile::folder,
+                                                     .output_text = not_found_message}),
+                         test_support::case_name<MessageCase>);
 
 TEST(RunSettings, ReducesColoursAboveFifteenAndKeepsTheCodeAsTyped) {
     const app::RunSettings settings =
@@ -436,8 +437,7 @@ TEST_P(ClosingRun, ShowsItsPanelAndRestoresOnlyWhenNoReadReturnedZero) {
     EXPECT_EQ(run({"2", "15", "14", "1", "ABCD"}), 0);
 
     // The panel as it stood before the restore, or as the run left it.
-    const console::Screen& panel_screen =
-        c.restored ? terminal.before_last_clear() : played.screen;
+    const console::Screen& panel_screen = c.restored ? terminal.before_last_clear() : played.screen;
     if (c.outcome == app::Outcome::complete) {
         EXPECT_EQ(panel_row(panel_screen, 10), "│   \"ABCD\" DECRYPT DONE   │");
     } else {

@@ -69,9 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                      .starts_with = "decrypt " DECRYPT_VERSION "\n",
                      .whole = true},
         QuestionCase{.name = "NoArguments", .arguments = {"decrypt"}, .answered = false},
-        QuestionCase{.name = "HelpWithMore",
-                     .arguments = {"decrypt", "--help", "x"},
-                     .answered = false},
+        QuestionCase{
+            .name = "HelpWithMore", .arguments = {"decrypt", "--help", "x"}, .answered = false},
         QuestionCase{.name = "FiveArgumentsStartingWithHelp",
                      .arguments = {"decrypt", "-h", "1", "1", "1", "ABCD"},
                      .answered = false},
@@ -81,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SelfDescription, HelpNamesTheArgumentsTheKeysTheSpeedAndTheManual) {
     const std::string help = ask({"decrypt", "--help"}).text;
-    for (const char* part : {"RAIN PANEL LOCK", "CHANCE", "CODE", "Keys:", "DECRYPT_SPEED",
-                             "max", "hosts.dat", "The manual: man 6 decrypt\n"})
+    for (const char* part : {"RAIN PANEL LOCK", "CHANCE", "CODE", "Keys:", "DECRYPT_SPEED", "max",
+                             "hosts.dat", "The manual: man 6 decrypt\n"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

@@ -477,15 +477,15 @@ INSTANTIATE_TEST_SUITE_P(
         NoTerminalCase{.name = "WholeRun",
                        .arguments = endless_rain_arguments,
                        .standard_error = no_terminal_notice},
-        NoTerminalCase{.name = "TooFewArguments",
-                       .arguments = {"1", "2", "3"},
-                       .standard_error = std::string(no_terminal_notice) +
-                                         "ERROR: Incorrect parameters.\r\n"},
-        NoTerminalCase{.name = "ShortCode",
-                       .arguments = {"1", "2", "3", "4", "ABC"},
-                       .standard_error =
-                           std::string(no_terminal_notice) +
-                           "ERROR: Incorrect target code, must be four characters.\r\n"}),
+        NoTerminalCase{
+            .name = "TooFewArguments",
+            .arguments = {"1", "2", "3"},
+            .standard_error = std::string(no_terminal_notice) + "ERROR: Incorrect parameters.\r\n"},
+        NoTerminalCase{
+            .name = "ShortCode",
+            .arguments = {"1", "2", "3", "4", "ABC"},
+            .standard_error = std::string(no_terminal_notice) +
+                              "ERROR: Incorrect target code, must be four characters.\r\n"}),
     test_support::case_name<NoTerminalCase>);
 
 // --- Asked rather than run: the answer on standard output, the terminal untouched.

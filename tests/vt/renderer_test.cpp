@@ -188,7 +188,13 @@ const RendererCase renderer_cases[] = {
      "\x1b[0mB"},
     {"MonochromeSendsNoColour", monochrome, nothing(), puts({1, 1}, "AB", 0x1E), "\x1b[HAB"},
     {"MonochromeShowsGlyphsInTheirBackgroundColourAsBlanks", monochrome, nothing(),
-     puts({1, 1}, "\xDB" "A" "\xDB" "B", 0x00), "\x1b[H    "},
+     puts({1, 1},
+          "\xDB"
+          "A"
+          "\xDB"
+          "B",
+          0x00),
+     "\x1b[H    "},
     {"MonochromeKeepsBrightOnDarkOfTheSameHue", monochrome, nothing(),
      both(puts({1, 1}, "\xDB", 0x11), puts({2, 1}, "C", 0x19)), "\x1b[H C"},
 
@@ -251,14 +257,13 @@ const RendererCase renderer_cases[] = {
     {"ClearWipesWhatTheFrameOwedBeforeIt", utf8_ansi, fill(0x07),
      both(puts({5, 5}, "A", 0x0A), fill(0x1E)), "\x1b[93;44m\x1b[H\x1b[2J"},
     {"ScrollFromBottomRow", utf8_ansi, fill(0x07), scroll(0x07), "\x1b[24B\n"},
-    {"TwoScrollsInAFrameAreTwoLineFeeds", utf8_ansi, fill(0x07),
-     both(scroll(0x07), scroll(0x07)), "\x1b[24B\n\n"},
+    {"TwoScrollsInAFrameAreTwoLineFeeds", utf8_ansi, fill(0x07), both(scroll(0x07), scroll(0x07)),
+     "\x1b[24B\n\n"},
     {"ScrollWithoutBackgroundEraseRepaintsBottomRow", without_background_erase,
      both(fill(0x07), puts({1, 25}, "A", 0x07)), scroll(0x1E),
      "\n\x1b[25;1H\x1b[93;44m" + std::string(80, ' ')},
-    {"RepaintClearsAndRedrawsWhatIsNotBlank", utf8_ansi,
-     both(fill(0x07), puts({3, 2}, "Hi", 0x0C)), forget_shown(),
-     "\x1b[0m\x1b[H\x1b[2J\x1b[2;3H\x1b[91;40mHi"},
+    {"RepaintClearsAndRedrawsWhatIsNotBlank", utf8_ansi, both(fill(0x07), puts({3, 2}, "Hi", 0x0C)),
+     forget_shown(), "\x1b[0m\x1b[H\x1b[2J\x1b[2;3H\x1b[91;40mHi"},
     {"NothingToRepaintBeforeAnyCellWasDrawn", utf8_ansi,
      [](Scene& scene) { scene.renderer.write_unplaced("text", 0x07); }, forget_shown(), ""},
 
@@ -277,8 +282,7 @@ const RendererCase renderer_cases[] = {
     // What the grown part shows is unknown: all of it goes out, the cell
     // written while it was hidden among it.
     {"CellsBeyondASmallerTerminalGoOutWithTheFrameAfterItGrows", utf8_ansi,
-     both(blank_on_small_terminal(), puts({50, 5}, "A", 0x07)),
-     terminal_size(80, 25),
+     both(blank_on_small_terminal(), puts({50, 5}, "A", 0x07)), terminal_size(80, 25),
      AllOf(HasSubstr("\x1b[5;41H" + std::string(9, ' ') + "A"),
            HasSubstr("\x1b[25;1H" + std::string(80, ' ')))},
 
@@ -307,27 +311,26 @@ const RendererCase renderer_cases[] = {
     {"FramedClearOnMonochromeIsTheWindowsClear", monochrome, terminal_size(160, 50), fill(0x1E),
      "\x1b[H\x1b[2J"},
     {"FramedScrollRepaintsRatherThanScrollingTheWindow", utf8_ansi,
-     both(blank_on_large_terminal(), puts({1, 2}, "A", 0x07)),
-     scroll(0x07), "\x1b[H\x1b[2J\x1b[13;41HA"},
+     both(blank_on_large_terminal(), puts({1, 2}, "A", 0x07)), scroll(0x07),
+     "\x1b[H\x1b[2J\x1b[13;41HA"},
     {"ShrinkingBelowTheScreenShowsItFromTheCorner", utf8_ansi,
      both(blank_on_large_terminal(), puts({1, 1}, "A", 0x07)),
-     both(terminal_size(40, 10), forget_shown()),
-     "\x1b[H\x1b[2JA"},
+     both(terminal_size(40, 10), forget_shown()), "\x1b[H\x1b[2JA"},
     {"GrowingBackCentresItAgain", utf8_ansi,
      both(blank_on_small_terminal(), puts({1, 1}, "A", 0x07)),
-     both(terminal_size(160, 50), forget_shown()),
-     "\x1b[H\x1b[2J\x1b[13;41HA"},
+     both(terminal_size(160, 50), forget_shown()), "\x1b[H\x1b[2J\x1b[13;41HA"},
     // The end of a run: a panel left on the screen keeps the cursor in it; the
     // closing clear in the start-up colours leaves it at the window's corner.
     {"VisibleCursorPlacedInTheFramedScreen", utf8_ansi,
      both(blank_on_large_terminal(), puts({1, 1}, "A", 0x1E)), ending(nothing(), {10, 5}),
      "\x1b[?25h\x1b[17;50H"},
     {"ClosingClearLeavesTheCursorAtTheWindowsCorner", utf8_ansi,
-     both(blank_on_large_terminal(), puts({1, 1}, "A", 0x1E)),
-     ending(fill(0x07), {1, 1}), "\x1b[?25h\x1b[0m\x1b[H\x1b[2J\x1b[H"},
+     both(blank_on_large_terminal(), puts({1, 1}, "A", 0x1E)), ending(fill(0x07), {1, 1}),
+     "\x1b[?25h\x1b[0m\x1b[H\x1b[2J\x1b[H"},
     {"ScreenBlankInColourKeepsTheCursorOnIt", utf8_ansi, terminal_size(160, 50),
      ending(fill(0x1E), {1, 1}),
-     "\x1b[?25h\x1b[0m\x1b[H\x1b[2J\x1b[93;44m\x1b[13;41H\x1b[80X" + erase_rows_below() + "\x1b[24A"},
+     "\x1b[?25h\x1b[0m\x1b[H\x1b[2J\x1b[93;44m\x1b[13;41H\x1b[80X" + erase_rows_below() +
+         "\x1b[24A"},
 
     // Text before the program placed the cursor.
     {"UnplacedTextAsTeletype", utf8_ansi, nothing(),
