@@ -324,20 +324,25 @@ void Win32ConsoleTerminal::sleep_milliseconds(int milliseconds) {
 // empty queue lets a key end the pace's wait at once. Events already queued
 // (the console polls without removing them, and the release of the key that
 // started the rain stays there) would end every wait at once: then the wait
-// looks for a new event every few milliseconds.
+// looks for a new event every few milliseconds, each look timed from the
+// clock so that the lateness of every sleep (a millisecond or so under Wine)
+// does not add up over a frame's wait.
 void Win32ConsoleTerminal::wait_for_input(std::int64_t nanoseconds) {
-    constexpr DWORD look_interval_ms = 4;
-    auto remaining = static_cast<DWORD>((nanoseconds + 999'999) / 1'000'000);
+    constexpr std::int64_t look_interval_ns = 4'000'000;
+    const auto milliseconds_in = [](std::int64_t span_ns) {
+        return static_cast<DWORD>((std::max<std::int64_t>(span_ns, 0) + 999'999) / 1'000'000);
+    };
     DWORD queued = 0;
     if (!is_open(input_) || !GetNumberOfConsoleInputEvents(input_, &queued)) {
-        Sleep(remaining);
+        Sleep(milliseconds_in(nanoseconds));
     } else if (queued == 0) {
-        WaitForSingleObject(input_, remaining);
+        WaitForSingleObject(input_, milliseconds_in(nanoseconds));
     } else {
-        for (DWORD now_queued = queued; remaining > 0 && now_queued <= queued;) {
-            const DWORD step = std::min(remaining, look_interval_ms);
-            Sleep(step);
-            remaining -= step;
+        const std::int64_t deadline = now_ns() + nanoseconds;
+        for (DWORD now_queued = queued; now_queued <= queued;) {
+            const std::int64_t left = deadline - now_ns();
+            if (left <= 0) break;
+            Sleep(milliseconds_in(std::min(left, look_interval_ns)));
             if (!GetNumberOfConsoleInputEvents(input_, &now_queued)) break;
         }
     }
