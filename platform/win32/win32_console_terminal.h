@@ -18,13 +18,13 @@ namespace platform {
 // bytes and key events are the console's own, so cells go out unchanged and key
 // events reach the key rules unchanged.
 //
-// Every console call is a round trip to the console host (under Wine, to
-// another process), and the rain makes hundreds of thousands of changes: so
-// the screen goes out a frame at a time, as the difference from what the
-// console shows, in one write of the changed area and one cursor placement,
-// and the input queue is looked at once per frame or wait rather than at
-// every step. What the console shows is known only where this terminal wrote
-// it; cells the program never drew keep the shell's text.
+// Every console call is a round trip to the console host, another process,
+// and the rain makes hundreds of thousands of changes: so the screen goes out
+// a frame at a time, as the difference from what the console shows, in one
+// write of the changed area and one cursor placement, and the input queue is
+// looked at once per frame or wait rather than at every step. What the
+// console shows is known only where this terminal wrote it; cells the program
+// never drew keep the shell's text.
 //
 // No interrupt handler is installed: outside a key read Ctrl+C ends the program
 // the platform's way, leaving the screen as last presented; during one, raw
