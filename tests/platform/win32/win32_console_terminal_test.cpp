@@ -283,6 +283,15 @@ TEST_F(Win32Console, ALargeScreenBufferIsWrittenWhole) {
                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                              CONSOLE_TEXTMODE_BUFFER, nullptr);
     ASSERT_NE(large, INVALID_HANDLE_VALUE);
+    // The console's own buffer comes back however the test ends, for the tests after it.
+    struct Restore {
+        HANDLE own;
+        HANDLE large;
+        ~Restore() {
+            SetConsoleActiveScreenBuffer(own);
+            CloseHandle(large);
+        }
+    } restore{output_, large};
     ASSERT_TRUE(SetConsoleScreenBufferSize(large, COORD{255, 255}));
     ASSERT_TRUE(SetConsoleActiveScreenBuffer(large));
     {
@@ -305,8 +314,6 @@ TEST_F(Win32Console, ALargeScreenBufferIsWrittenWhole) {
                 << where({256 - row, row});
         }
     }
-    SetConsoleActiveScreenBuffer(output_);
-    CloseHandle(large);
 }
 
 TEST_F(Win32Console, EachNewBellRingsOnceAfterTheCellsBeforeItAreShown) {
