@@ -16,6 +16,7 @@ linux=$(realpath "${1:?usage: bench/wine_pace.sh LINUX_DECRYPT WINDOWS_DECRYPT_E
 windows=$(realpath "${2:?a Windows decrypt.exe}")
 sample=$(realpath "${3:?the sample directory, holding hosts.dat}")
 runs=${4:-3}
+# shellcheck source=testing/tmux_pane.sh
 source "$(dirname "$0")/../testing/tmux_pane.sh"
 
 faketime_library=$(find /usr/lib -path '*faketime/libfaketime.so.1' -print -quit)
@@ -75,6 +76,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1
 # A tmux server of its own for each run: a new one on the socket of one just
 # ended can find it still going away.
 runs_made=0
+# shellcheck disable=SC2034  # the server tmux_pane.sh's functions talk to
 next_server() { pane_server=decrypt-wine-pace-$$-$((++runs_made)); }
 
 declare -A seconds
