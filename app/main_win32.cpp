@@ -47,5 +47,7 @@ int main() {
     // runtime's, with the program file's full path as argument 0.
     const std::vector<std::string> arguments =
         runtime::split_command_line(GetCommandLineA(), program_file_path(), is_lead_byte);
-    return app::run_decrypt(console, arguments);
+    const int status = app::run_decrypt(console, arguments);
+    console.present();
+    return status;
 }
