@@ -338,7 +338,7 @@ int main(int argc, char** argv) {
     std::printf("%-48s p50 %6.2f ms on a processor       (target <= 5)\n",
                 "start-up less /bin/true's",
                 percentile(start_up_processor, 0.5) - percentile(empty_processor, 0.5));
-    std::printf("%-48s p50 %6.2f ms   p99 %6.2f ms   (target p99 <= 10)\n",
+    std::printf("%-48s p50 %6.2f ms   p99 %6.2f ms   (target p99 <= 40: a frame)\n",
                 "key during the rain to HALTED panel read back", percentile(latency, 0.5),
                 percentile(latency, 0.99));
     std::printf("%-48s %6.2f MB                       (target <= 4)\n",
