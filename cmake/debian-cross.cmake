@@ -16,7 +16,7 @@ set(DECRYPT_DEBIAN_ARCHITECTURE ${debian_architecture})
 # With qemu's user-mode emulation present, build steps that run a built
 # program (the sample directory) run it there, its C and C++ runtime from the
 # cross compiler's tree.
-find_program(QEMU_PROGRAM qemu-${debian_qemu_name})
+find_program(QEMU_PROGRAM NAMES qemu-${debian_qemu_name} qemu-${debian_qemu_name}-static)
 if(QEMU_PROGRAM)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU_PROGRAM} -L /usr/${debian_triplet})
 endif()
