@@ -194,6 +194,11 @@ arm_architectures=(arm64 armhf)
 arm_packages=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user-static
               libncurses-dev:arm64 libncurses-dev:armhf
               libstdc++6:arm64 libstdc++6:armhf)  # for the packages' dependencies
+# Optimised as build/, whose programs the amd64 package takes, but without
+# the debug information that the packages and tarballs strip again: it made a
+# third of the compile time.
+arm_build_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
+                   -DDECRYPT_TESTS=OFF -DDECRYPT_BENCHMARKS=OFF)
 declare -A arm_toolchain=([arm64]=cmake/aarch64-linux-gnu.cmake [armhf]=cmake/arm-linux-gnueabihf.cmake)
 
 # dpkg takes packages of another architecture only once told to.
@@ -239,7 +244,7 @@ make_dist() {
         started=$SECONDS
         [ -f "build-$architecture/build.ninja" ] ||
             configure "build-$architecture" -DCMAKE_TOOLCHAIN_FILE="${arm_toolchain[$architecture]}" \
-                -DDECRYPT_TESTS=OFF -DDECRYPT_BENCHMARKS=OFF
+                "${arm_build_options[@]}"
         cmake --build "build-$architecture" --target "${dist_targets[@]}"
         echo "$architecture cross build: $((SECONDS - started)) s"
     done
