@@ -11,13 +11,14 @@ enum class Search {
     library,
     // Also in every place the usual Linux distributions keep them, for a
     // program that carries its terminfo library from one system to another,
-    // built to look where the system it was built on does. As ever, TERMINFO,
-    // ~/.terminfo and TERMINFO_DIRS come first when set.
+    // built to look where the system it was built on does. TERMINFO and
+    // ~/.terminfo come first as ever, and a TERMINFO_DIRS the user set takes
+    // the place of these directories.
     usual_places,
 };
 
-// The directories usual_places adds to the library's own, in the form of
-// TERMINFO_DIRS.
+// Where usual_places looks, in the form of TERMINFO_DIRS: Debian's places,
+// which its library looks in by itself, then those of other systems.
 inline constexpr const char* usual_directories =
     "/etc/terminfo:/lib/terminfo:/usr/share/terminfo:/usr/lib/terminfo:/usr/share/lib/terminfo";
 
