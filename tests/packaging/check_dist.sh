@@ -43,8 +43,9 @@ root=$pane_work/root  # where the native Debian package is unpacked
 declare -A emulator=([arm64]=qemu-aarch64-static [armhf]=qemu-arm-static
                      [aarch64]=qemu-aarch64-static [armv7]=qemu-arm-static)
 # Where distributions keep terminfo entries, one for each tarball's run with
-# an entry: Debian's terminfo library, built into the programs, looks in the
-# first two by itself, the programs add the third.
+# an entry: Debian's terminfo library, built into the programs, looks in
+# /usr/share/terminfo and /etc/terminfo by itself; /usr/lib/terminfo only the
+# programs add.
 declare -A terminfo_place=([x86_64]=usr/lib/terminfo [aarch64]=usr/share/terminfo
                            [armv7]=etc/terminfo)
 
@@ -55,7 +56,6 @@ fail() {
 same_lines() {  # same_lines WHAT EXPECTED_FILE ACTUAL_FILE
     diff -u "$2" "$3" >&2 || fail "$1: not as expected (the differences above)"
 }
-blank() { ! grep -q '[^[:space:]]'; }
 in_folder() {  # in_folder FOLDER NAME...: the archive entries of a folder and its files
     local folder=$1 name
     shift
