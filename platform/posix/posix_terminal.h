@@ -13,6 +13,21 @@
 
 namespace platform {
 
+// What the program may count on finding on the system it runs on.
+enum class Portability {
+    // The libraries of the system it was built for, the terminfo library and
+    // the C library's locale data among them.
+    this_system,
+    // Only the kernel: linked statically, it carries a terminfo library and a
+    // C library built for another system. The terminal's description is looked
+    // for wherever the usual distributions keep them; when none is found the
+    // built-in plain ANSI one serves, and the program says so once, on
+    // standard error, as it hands the terminal back: written earlier, the
+    // first screen would wipe it. A UTF-8 locale the C library has no data
+    // for is recognised by its name.
+    any_linux,
+};
+
 // The console on a POSIX terminal: the controlling terminal (/dev/tty), whatever
 // standard input and output are. From opening until finish() keys are not
 // echoed and are seen as soon as they are typed, while the interrupt, quit and
@@ -28,13 +43,14 @@ namespace platform {
 // the program ends promptly.
 class PosixTerminal final : public vt::RenderingTerminal {
 public:
-    PosixTerminal();
+    explicit PosixTerminal(Portability portability = Portability::this_system);
     ~PosixTerminal() override;
     PosixTerminal(const PosixTerminal&) = delete;
     PosixTerminal& operator=(const PosixTerminal&) = delete;
 
     // Places a visible cursor, sends what is buffered, restores the settings
-    // and resets the colours. Called once at the end; the destructor calls it too.
+    // and resets the colours, then gives the built-in description's notice
+    // when one is owed. Called once at the end; the destructor calls it too.
     void finish();
 
     void present() override;
@@ -55,7 +71,7 @@ private:
         finished,     // its settings are back and it is closed
     };
 
-    explicit PosixTerminal(bool utf8);
+    PosixTerminal(Portability portability, bool utf8);
     bool open_terminal();
     void update_terminal_size();
     bool in_use() const { return state_ == State::in_use; }
@@ -82,6 +98,7 @@ private:
     std::int64_t next_input_check_ns_ = 0;
     int polls_until_clock_read_ = 0;
     State state_ = State::no_terminal;
+    bool built_in_notice_owed_ = false;
 };
 
 }  // namespace platform
