@@ -186,19 +186,70 @@ build_native() {  # build_native TARGET...
     cmake --build build --target "$@"
 }
 
+# The ARM programs, cross-built with Debian's compilers against Debian's own
+# libraries of each architecture, installed beside the host's (multiarch).
+# Each build runs its hostsdat for the sample directory under qemu's user-mode
+# emulation. Only the release needs them: no test stage but dist builds them.
+arm_architectures=(arm64 armhf)
+arm_packages=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user-static
+              libncurses-dev:arm64 libncurses-dev:armhf
+              libstdc++6:arm64 libstdc++6:armhf)  # for the packages' dependencies
+# Optimised as build/, whose programs the amd64 package takes, but without
+# the debug information that the packages and tarballs strip again: it made a
+# third of the compile time.
+arm_build_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
+                   -DDECRYPT_TESTS=OFF -DDECRYPT_BENCHMARKS=OFF)
+declare -A arm_toolchain=([arm64]=cmake/aarch64-linux-gnu.cmake [armhf]=cmake/arm-linux-gnueabihf.cmake)
+
+# dpkg takes packages of another architecture only once told to.
+add_architectures() {  # add_architectures ARCHITECTURE...
+    local known architecture
+    known=" $(dpkg --print-foreign-architectures | tr '\n' ' ') "
+    for architecture in "$@"; do
+        [[ $known == *" $architecture "* ]] && continue
+        if [ "$(id -u)" -eq 0 ]; then
+            dpkg --add-architecture "$architecture"
+        elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+            sudo dpkg --add-architecture "$architecture"
+        else
+            echo "Debian packages of $architecture are needed: sudo dpkg --add-architecture $architecture" >&2
+            exit 1
+        fi
+    done
+}
+
+# The targets of a release in each Linux build: the programs and the sample
+# directory for the Debian package, the statically linked programs for the
+# tarballs for any Linux.
+dist_targets=("${run_targets[@]}" debian_change_log decrypt_any_linux hostsdat_any_linux)
+
 # The release artefacts (packaging/dist/make_dist.sh) from the three builds
-# the test stages make, build/, build-windows/ and build-web/, building in each
-# only what is missing: after a full `test` nothing is. The Windows zip takes
-# the sample directory of build/, so its build needs no Wine.
-dist_packages=("${run_packages[@]}" dpkg-dev file g++-mingw-w64-x86-64 "${web_packages[@]}" zip)
+# the test stages make, build/, build-windows/ and build-web/, and the ARM
+# builds of its own, build-arm64/ and build-armhf/, building in each only what
+# is missing: after a full `test` that is the ARM builds and the statically
+# linked programs. The Windows zip takes the sample directory of build/, so
+# its build needs no Wine.
+dist_packages=("${run_packages[@]}" dpkg-dev file g++-mingw-w64-x86-64 "${web_packages[@]}" zip
+               "${arm_packages[@]}")
 
 make_dist() {
+    add_architectures "${arm_architectures[@]}"
     install_missing "${dist_packages[@]}"
-    build_native "${run_targets[@]}" debian_change_log
+    build_native "${dist_targets[@]}"
     [ -f build-windows/build.ninja ] || configure build-windows "${windows_build_options[@]}"
     cmake --build build-windows --target decrypt hostsdat
     build_web
-    packaging/dist/make_dist.sh dist "$(project_version)" build build-windows build-web
+    local architecture started
+    for architecture in "${arm_architectures[@]}"; do
+        started=$SECONDS
+        [ -f "build-$architecture/build.ninja" ] ||
+            configure "build-$architecture" -DCMAKE_TOOLCHAIN_FILE="${arm_toolchain[$architecture]}" \
+                "${arm_build_options[@]}"
+        cmake --build "build-$architecture" --target "${dist_targets[@]}"
+        echo "$architecture cross build: $((SECONDS - started)) s"
+    done
+    packaging/dist/make_dist.sh dist "$(project_version)" build build-windows build-web \
+        build-arm64 build-armhf
 }
 
 # The version project() sets, as the configuration of build/ recorded it.
@@ -207,10 +258,11 @@ project_version() {
 }
 
 # Each artefact tried from dist/ as its user gets it (tests/packaging/check_dist.sh):
-# the package's decrypt and the zip's decrypt.exe in tmux panes, the latter
-# under Wine, and the unpacked page in headless chromium.
+# the packages' decrypt (the ARM ones under qemu), the tarballs' decrypt in an
+# empty root and the zip's decrypt.exe in tmux panes, the last under Wine, and
+# the unpacked page in headless chromium.
 test_dist() {
-    install_missing "${windows_packages[@]}" unzip
+    install_missing "${windows_packages[@]}" unzip lintian
     local started=$SECONDS
     make_dist
     echo "Release artefacts: $((SECONDS - started)) s"

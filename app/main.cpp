@@ -17,7 +17,11 @@ int main(int argc, char** argv) {
     // Said before the screen is taken, and again once it is handed back: the
     // run's first clear wipes the first.
     std::fputs(speed.warning.c_str(), stderr);
+#ifdef DECRYPT_ANY_LINUX
+    platform::PosixTerminal terminal(platform::Portability::any_linux);
+#else
     platform::PosixTerminal terminal;
+#endif
     console::Console console(terminal, speed.pace);
     const int status = app::run_decrypt(console, arguments);
     console.present();

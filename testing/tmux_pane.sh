@@ -19,12 +19,15 @@ pane_work=$(mktemp -d)
 pane_on_server() { tmux -L "$pane_server" -f /dev/null "$@"; }
 trap 'pane_on_server kill-server 2>/dev/null || true; rm -rf "$pane_work"' EXIT
 
-# The pane stays after the program ends, to show the last screen.
+# The pane stays after the program ends, to show the last screen. Its shell
+# lingers a moment after the status: tmux may not yet have read the last
+# lines the program wrote (a notice it gives on its way out), and once the
+# pane's terminal has no process left Linux drops what is unread.
 pane_start() {  # pane_start DIRECTORY COMMAND...
     local directory=$1
     shift
     pane_on_server new-session -d -s run -x 80 -y 25 -c "$directory" -e LANG=C.UTF-8 \
-        "$(printf '%q ' "$@"); echo \$? >$(printf '%q' "$pane_work/status")" \
+        "$(printf '%q ' "$@"); echo \$? >$(printf '%q' "$pane_work/status"); sleep 2" \
         \; set-option -t run remain-on-exit on
 }
 

@@ -10,7 +10,9 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/posix/locale.h"
 #include "platform/posix/terminfo_capabilities.h"
@@ -64,9 +66,11 @@ bool terminal_size(int fd, int& columns, int& rows) {
 
 }  // namespace
 
-PosixTerminal::PosixTerminal() : PosixTerminal(locale_uses_utf8()) {}
+PosixTerminal::PosixTerminal(Portability portability)
+    : PosixTerminal(portability, locale_uses_utf8(portability == Portability::any_linux)) {}
 
-PosixTerminal::PosixTerminal(bool utf8) : decoder_(vt::KeyDecoder::Options{.utf8 = utf8}) {
+PosixTerminal::PosixTerminal(Portability portability, bool utf8)
+    : decoder_(vt::KeyDecoder::Options{.utf8 = utf8}) {
     if (!open_terminal()) {
         // Run from cron, or over ssh without a terminal, the program shows
         // nothing at all: say why where it can still be read.
@@ -79,7 +83,11 @@ PosixTerminal::PosixTerminal(bool utf8) : decoder_(vt::KeyDecoder::Options{.utf8
     program_ = program_settings(original_);
     raw_ = raw_settings(original_);
     output_.emplace(fd_);
-    renderer_.emplace(load_terminal_capabilities(fd_, utf8), info_.width, info_.height, *output_);
+    const bool any_linux = portability == Portability::any_linux;
+    TerminalCapabilities loaded = load_terminal_capabilities(
+        fd_, utf8, any_linux ? terminfo::Search::usual_places : terminfo::Search::library);
+    built_in_notice_owed_ = any_linux && loaded.built_in;
+    renderer_.emplace(std::move(loaded.capabilities), info_.width, info_.height, *output_);
     update_terminal_size();
 
     const std::string reset_for_shell =
@@ -127,6 +135,7 @@ void PosixTerminal::finish() {
     close(fd_);
     fd_ = -1;
     state_ = State::finished;
+    if (built_in_notice_owed_) std::fputs(built_in_notice(std::getenv("TERM")).c_str(), stderr);
 }
 
 // Takes what the handlers recorded even when nothing can be drawn, so that a

@@ -18,6 +18,21 @@ namespace platform {
 inline constexpr const char* no_terminal_notice =
     "decrypt: no terminal to draw on (it draws on /dev/tty, and there is none)\n";
 
+// What the program may count on finding on the system it runs on.
+enum class Portability {
+    // The libraries of the system it was built for, the terminfo library and
+    // the C library's locale data among them.
+    this_system,
+    // Only the kernel: linked statically, it carries a terminfo library and a
+    // C library built for another system. The terminal's description is looked
+    // for wherever the usual distributions keep them; when none is found the
+    // built-in plain ANSI one serves, and the program says so once, on
+    // standard error, as it hands the terminal back: written earlier, the
+    // first screen would wipe it. A UTF-8 locale the C library has no data
+    // for is recognised by its name.
+    any_linux,
+};
+
 // The console on a POSIX terminal: the controlling terminal (/dev/tty), whatever
 // standard input and output are. From opening until finish() keys are not
 // echoed, while the interrupt, quit and stop keys keep their meaning; raw
@@ -36,14 +51,15 @@ inline constexpr const char* no_terminal_notice =
 // the program ends promptly.
 class PosixTerminal final : public console::Terminal {
 public:
-    PosixTerminal();
+    explicit PosixTerminal(Portability portability = Portability::this_system);
     ~PosixTerminal() override;
     PosixTerminal(const PosixTerminal&) = delete;
     PosixTerminal& operator=(const PosixTerminal&) = delete;
 
-    // Sends what is buffered, restores the settings and resets the colours.
-    // Called once at the end, after the console's last frame; the destructor
-    // calls it too.
+    // Sends what is buffered, restores the settings and resets the colours,
+    // then gives the built-in description's notice when one is owed. Called
+    // once at the end, after the console's last frame; the destructor calls
+    // it too.
     void finish();
 
     console::ScreenInfo screen_info() const override { return info_; }
@@ -65,7 +81,7 @@ private:
         finished,     // its settings are back and it is closed
     };
 
-    explicit PosixTerminal(bool utf8);
+    PosixTerminal(Portability portability, bool utf8);
     bool open_terminal();
     void update_terminal_size();
     bool in_use() const { return state_ == State::in_use; }
@@ -97,6 +113,7 @@ private:
     // The console's screen as last handed over, for a redraw during a wait.
     const console::Screen* screen_ = nullptr;
     State state_ = State::no_terminal;
+    bool built_in_notice_owed_ = false;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/posix/terminfo_capabilities.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/posix/terminfo_database.h"
@@ -22,9 +23,11 @@ void take_text(std::string& field, const char* name) {
 
 }  // namespace
 
-vt::Capabilities load_terminal_capabilities(int fd, bool utf8) {
-    vt::Capabilities capabilities = vt::ansi_capabilities(utf8);
-    if (!terminfo::load(fd)) return capabilities;
+TerminalCapabilities load_terminal_capabilities(int fd, bool utf8, terminfo::Search search) {
+    TerminalCapabilities loaded{vt::ansi_capabilities(utf8), true};
+    if (!terminfo::load(fd, search)) return loaded;
+    loaded.built_in = false;
+    vt::Capabilities& capabilities = loaded.capabilities;
 
     // Without cursor addressing nothing could be placed: keep plain ANSI then.
     if (std::string address = terminfo::raw_text("cup"); !address.empty()) {
@@ -54,7 +57,25 @@ vt::Capabilities load_terminal_capabilities(int fd, bool utf8) {
     }
     capabilities.colours = terminfo::number("colors");
     capabilities.back_colour_erase = terminfo::flag("bce");
-    return capabilities;
+    return loaded;
+}
+
+std::string built_in_notice(const char* term) {
+    constexpr std::size_t longest_shown = 32;
+    std::string shown;
+    if (term == nullptr || *term == '\0') {
+        shown = "TERM is not set";
+    } else {
+        shown = "no terminfo entry for TERM=";
+        const std::string_view name(term);
+        for (const char c : name.substr(0, longest_shown)) shown += c >= ' ' && c <= '~' ? c : '?';
+        if (name.size() > longest_shown) shown += "...";
+    }
+    return "decrypt: " + shown + "; used built-in ANSI entry\n";
+}
+
+vt::Capabilities load_terminal_capabilities(int fd, bool utf8) {
+    return load_terminal_capabilities(fd, utf8, terminfo::Search::library).capabilities;
 }
 
 }  // namespace platform

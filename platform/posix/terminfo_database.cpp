@@ -4,6 +4,7 @@
 #include <term.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -71,9 +72,17 @@ bool expand_plain(std::string_view raw, int first, int second, std::string& out)
 
 }  // namespace
 
-bool load(int fd) {
+bool load(int fd, Search search) {
+    // The library reads TERMINFO_DIRS as its list of places: a list the user
+    // set stays theirs; ours is gone again once the entry is loaded, so
+    // nothing the program starts inherits it.
+    const bool add_usual_places =
+        search == Search::usual_places && std::getenv("TERMINFO_DIRS") == nullptr;
+    if (add_usual_places) setenv("TERMINFO_DIRS", usual_directories, 0);
     int status = 0;
-    return setupterm(nullptr, fd, &status) == OK && status == 1;
+    const bool loaded = setupterm(nullptr, fd, &status) == OK && status == 1;
+    if (add_usual_places) unsetenv("TERMINFO_DIRS");
+    return loaded;
 }
 
 std::string text(const char* name) {

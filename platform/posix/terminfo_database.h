@@ -4,9 +4,27 @@
 
 namespace platform::terminfo {
 
+// Where the entries are looked for.
+enum class Search {
+    // Where the terminfo library was built to look: the system's own library
+    // knows where its own system keeps them.
+    library,
+    // Also in every place the usual Linux distributions keep them, for a
+    // program that carries its terminfo library from one system to another,
+    // built to look where the system it was built on does. TERMINFO and
+    // ~/.terminfo come first as ever, and a TERMINFO_DIRS the user set takes
+    // the place of these directories.
+    usual_places,
+};
+
+// Where usual_places looks, in the form of TERMINFO_DIRS: Debian's places,
+// which its library looks in by itself, then those of other systems.
+inline constexpr const char* usual_directories =
+    "/etc/terminfo:/lib/terminfo:/usr/share/terminfo:/usr/lib/terminfo:/usr/share/lib/terminfo";
+
 // Loads the entry that TERM names for the terminal on `fd`; false when there is
 // none. The other functions read that entry.
-bool load(int fd);
+bool load(int fd, Search search = Search::library);
 
 // A string capability with its padding carried out; empty when absent.
 std::string text(const char* name);
