@@ -11,6 +11,8 @@ EM_JS(void, host_describe_screen, (int columns, int rows, const std::uint32_t* p
                                    int input_capacity), {
     Module.host.describeScreen({
         columns, rows, inputCapacity: input_capacity,
+        // The program's memory as it is now: a larger memory is a new buffer.
+        memory: () => HEAPU8,
         palette: Array.from(HEAPU32.subarray(palette >> 2, (palette >> 2) + palette_size)),
         glyphs: Array.from(HEAPU32.subarray(glyphs >> 2, (glyphs >> 2) + glyph_count)),
     });
@@ -26,8 +28,8 @@ EM_JS(void, host_describe_modifier, (const char* name, std::uint32_t bit), {
 
 EM_JS(void, host_show, (const console::Cell* cells, std::size_t count, int column, int row,
                         int cursor_sixteenths), {
-    // A view of the heap: the page copies it before the program runs on.
-    Module.host.show(HEAPU8.subarray(cells, cells + 2 * count), column, row, cursor_sixteenths);
+    // Where the cells are: the page reads them there when it paints.
+    Module.host.show(cells, 2 * count, column, row, cursor_sixteenths);
 });
 
 EM_JS(void, host_prompt, (), {

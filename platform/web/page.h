@@ -26,7 +26,9 @@ void describe_modifier(std::string_view name, std::uint32_t bit);
 
 // The screen to paint at the page's next frame: its cells row by row (glyph
 // byte, attribute byte) and the cursor, as the sixteenths of its cell it fills
-// from the bottom (0 for a hidden cursor); copied at once.
+// from the bottom (0 for a hidden cursor). The page copies nothing: it reads
+// the cells where they are whenever it paints, so they stay there, unchanged
+// while the program waits, until the next call or the program's end.
 void show(std::span<const console::Cell> cells, console::Position cursor, int cursor_sixteenths);
 // A key read begins, the screen shown: the page tells screen readers what the
 // screen now says.

@@ -10,8 +10,10 @@
 namespace platform {
 namespace {
 
-constexpr console::ScreenInfo page_screen{console::screen_width, console::screen_height,
-                                          console::start_up_attribute};
+constexpr console::ScreenInfo page_screen{.width = console::screen_width,
+                                          .height = console::screen_height,
+                                          .attribute = console::start_up_attribute,
+                                          .starts_blank = true};
 constexpr double nanoseconds_per_ms = 1e6;
 constexpr int glyph_count = 256;
 
@@ -51,36 +53,12 @@ std::optional<console::KeyEvent> key_event_of(const page::KeyRecord& record) {
 
 }  // namespace
 
-WebTerminal::WebTerminal() : screen_(page_screen.width, page_screen.height) {
-    screen_.fill(console::Cell{' ', page_screen.attribute});
+WebTerminal::WebTerminal() {
     describe_console_to_page();
 }
 
 console::ScreenInfo WebTerminal::screen_info() const {
     return page_screen;
-}
-
-void WebTerminal::finish() {
-    show();
-}
-
-void WebTerminal::put_cells(console::Position start, std::span<const console::Cell> cells) {
-    if (screen_.contains(start)) screen_.put_cells(start, cells);
-}
-
-void WebTerminal::fill_screen(console::Cell cell) {
-    screen_.fill(cell);
-}
-
-void WebTerminal::scroll_up(std::uint8_t attribute) {
-    screen_.scroll_up(attribute);
-}
-
-void WebTerminal::show() {
-    const std::span<const console::Cell> first_row = screen_.row(1);
-    page::show(std::span<const console::Cell>(
-                   first_row.data(), static_cast<std::size_t>(screen_.width() * screen_.height())),
-               cursor_, cursor_sixteenths(shape_));
 }
 
 void WebTerminal::take_input() {
@@ -103,22 +81,25 @@ void WebTerminal::take_input() {
 // When the pace never waits (no pace, or one the machine cannot keep), once a
 // frame has gone by since the page last had control, it gets control: the page
 // keeps painting, keys keep arriving.
-void WebTerminal::present() {
-    show();
+void WebTerminal::present(const console::Screen& screen) {
+    const std::optional<console::Position> cursor = screen.cursor();
+    page::show(screen.cells(), cursor.value_or(console::Position{1, 1}),
+               cursor ? cursor_sixteenths(screen.cursor_shape().value_or(
+                            console::CursorShape::normal))
+                      : 0);
     if (now_ns() - last_handover_ns_ < console::Pacer::frame_interval_ns) return;
     page::wait_for_input(0);
     take_input();
 }
 
+// The console has presented the screen with its prompt: screen readers hear it
+// before the wait for its key.
 bool WebTerminal::enter_raw_input() {
-    // The key prompt is on the page before the wait for its key.
-    show();
     page::prompt();
     return true;
 }
 
 bool WebTerminal::read_event(console::KeyEvent& event) {
-    show();
     while (first_event_ == events_.size()) {
         page::wait_for_input(-1);
         take_input();
@@ -128,13 +109,12 @@ bool WebTerminal::read_event(console::KeyEvent& event) {
 }
 
 // The page queues keys only while it has control, and every hand-over takes
-// them: there is nothing new to look for here.
-std::span<const console::KeyEvent> WebTerminal::pending_events() {
-    return std::span(events_).subspan(first_event_);
+// them: there is nothing new to look for here, and a page's input never fails.
+std::optional<std::span<const console::KeyEvent>> WebTerminal::waiting_events() {
+    return std::span<const console::KeyEvent>(events_).subspan(first_event_);
 }
 
 void WebTerminal::sleep_milliseconds(int milliseconds) {
-    show();
     page::sleep_ms(milliseconds);
     take_input();
 }

@@ -92,7 +92,7 @@ function cellPixels(page, column, row, points) {
   return page.evaluate((x, y, at) => new Promise((done) => requestAnimationFrame(() => {
     const { painter } = window.decryptPage;
     const { cellWidth: width, cellHeight: height, colours } = painter;
-    const attribute = painter.wanted[2 * (y * painter.columns + x) + 1];
+    const attribute = painter.source()[2 * (y * painter.columns + x) + 1];
     const pixels = painter.context.getImageData(x * width, y * height, width, height).data;
     const colourAt = (i) => `#${[0, 1, 2].map((c) => pixels[4 * i + c].toString(16).padStart(2, '0')).join('')}`;
     const count = (colour) => Array.from({ length: width * height }, (_, i) => colourAt(i))

@@ -59,7 +59,7 @@
     // The screen the program last handed over: [glyph byte, attribute] per
     // cell, row by row, and as text.
     cells: () => {
-      const wanted = state.painter?.wanted ?? [];
+      const wanted = state.painter?.source() ?? [];
       const rows = [];
       for (let row = 0; row < (state.painter?.rows ?? 0); ++row) {
         const cells = [];
@@ -122,6 +122,7 @@
           state.painter = new ScreenPainter(screenCanvas, screen);
           fitScreen();
         }
+        run.memory = screen.memory;
         run.queue = new KeyInput.KeyQueue(screen.inputCapacity);
         run.keys = new Map();
         run.modifiers = new Map();
@@ -129,9 +130,18 @@
       },
       describeKey(name, virtualKey) { run.keys.set(name, virtualKey); },
       describeModifier(name, bit) { run.modifiers.set(name, bit); },
-      show(cells, column, row, cursorSixteenths) {
+      show(at, length, column, row, cursorSixteenths) {
         if (run.ended) return;
         state.firstScreenAt ??= performance.now();
+        // The program keeps its screen in one place; a view of it is made
+        // again only when its memory has grown into a new buffer.
+        let view = null;
+        const cells = () => {
+          const memory = run.memory();
+          if (view?.buffer !== memory.buffer) view = memory.subarray(at, at + length);
+          return view;
+        };
+        run.screen = { cells, column, row, cursorSixteenths };
         state.painter.show(cells, column, row, cursorSixteenths);
       },
       prompt() { if (!run.ended) announce(); },
@@ -157,6 +167,13 @@
     run.ended = true;
     if (run !== current) return;
     current = null;
+    // What the run last showed outlives it: its memory is the program's to
+    // reuse as it ends.
+    if (run.screen) {
+      const last = run.screen.cells().slice();
+      const { column, row, cursorSixteenths } = run.screen;
+      state.painter.show(() => last, column, row, cursorSixteenths);
+    }
     state.painter?.paint();
     state.exitStatus = exitStatus;
     state.failure = failure;

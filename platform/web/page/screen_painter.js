@@ -92,7 +92,8 @@ const ScreenPainter = (() => {
       this.characters = screen.glyphs.map((codePoint) => String.fromCodePoint(codePoint));
       this.glyphs = screen.glyphs;
       const cells = this.columns * this.rows;
-      this.wanted = new Uint8Array(2 * cells);
+      // The cells to show, read where they are at each paint.
+      this.source = () => new Uint8Array(2 * cells);
       this.painted = new Int32Array(cells).fill(-1);  // glyph | attribute << 8, -1 unknown
       this.cursor = { index: 0, sixteenths: 0 };
       this.paintedCursor = { index: 0, sixteenths: 0 };
@@ -128,9 +129,11 @@ const ScreenPainter = (() => {
       }
     }
 
-    // The screen to paint at the next frame; `cells` is copied at once.
-    show(cells, column, row, sixteenths) {
-      this.wanted.set(cells);
+    // The screen to paint at the next frame: `source()` gives its cells
+    // whenever the painter reads them, and nothing else changes them until the
+    // next call.
+    show(source, column, row, sixteenths) {
+      this.source = source;
       this.cursor = { index: (row - 1) * this.columns + (column - 1), sixteenths };
       this.requestFrame();
     }
@@ -144,7 +147,8 @@ const ScreenPainter = (() => {
     // The cells that differ from those painted, then the cursor.
     paint() {
       if (this.cellWidth === 0) return;
-      const { wanted, painted, cursor, paintedCursor } = this;
+      const { painted, cursor, paintedCursor } = this;
+      const wanted = this.source();
       const cursorMoved =
         cursor.index !== paintedCursor.index || cursor.sixteenths !== paintedCursor.sixteenths;
       if (cursorMoved) {
@@ -175,7 +179,7 @@ const ScreenPainter = (() => {
     // cell's own colour.
     paintCursor({ index, sixteenths }) {
       const { cellWidth: width, cellHeight: height } = this;
-      const attribute = this.wanted[2 * index + 1];
+      const attribute = this.source()[2 * index + 1];
       const thickness = Math.max(1, Math.round((height * sixteenths) / 16));
       this.context.fillStyle = this.colours[attribute & 0x0F];
       this.context.fillRect((index % this.columns) * width,
@@ -238,11 +242,12 @@ const ScreenPainter = (() => {
 
     // The screen as text, row by row, a blank for the glyph byte 0.
     text() {
+      const wanted = this.source();
       const lines = [];
       for (let row = 0; row < this.rows; ++row) {
         let line = '';
         for (let column = 0; column < this.columns; ++column) {
-          const byte = this.wanted[2 * (row * this.columns + column)];
+          const byte = wanted[2 * (row * this.columns + column)];
           line += this.glyphs[byte] === 0 ? ' ' : this.characters[byte];
         }
         lines.push(line);
