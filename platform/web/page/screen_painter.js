@@ -1,11 +1,11 @@
 // Paints the program's screen on a canvas: console cells (a glyph byte and an
 // attribute byte each) in the colours the program names, only the cells that
-// changed since the last paint, at most once per animation frame. The line and
-// block glyphs are drawn as lines and rectangles in their cell, so boxes join
-// as on a console whatever the font; the other glyphs come from the font. Each
-// cell's picture (glyph and colours) is drawn once into an atlas and copied
-// from there after. Cells are whole device pixels, so the text stays crisp at
-// any scale.
+// changed since the last paint, as soon as the program hands them over. The
+// line and block glyphs are drawn as lines and rectangles in their cell, so
+// boxes join as on a console whatever the font; the other glyphs come from
+// the font. Each cell's picture (glyph and colours) is drawn once into an
+// atlas and copied from there after. Cells are whole device pixels, so the
+// text stays crisp at any scale.
 const ScreenPainter = (() => {
   'use strict';
 
@@ -103,11 +103,6 @@ const ScreenPainter = (() => {
       this.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
       this.cellWidth = 0;
       this.cellHeight = 0;
-      this.frameRequested = false;
-      this.painting = () => {
-        this.frameRequested = false;
-        this.paint();
-      };
     }
 
     // Scales the screen to the largest whole number of device pixels per
@@ -125,23 +120,20 @@ const ScreenPainter = (() => {
         this.canvas.style.height = `${this.canvas.height / pixelRatio}px`;
         this.startAtlas();
         this.painted.fill(-1);
-        this.requestFrame();
+        this.paint();
       }
     }
 
-    // The screen to paint at the next frame: `source()` gives its cells
-    // whenever the painter reads them, and nothing else changes them until the
-    // next call.
+    // The screen, painted at once: `source()` gives its cells whenever the
+    // painter reads them, and nothing else changes them until the next call.
+    // The program hands a screen over at most once a frame of its pace, or
+    // when it waits, so no frame is wasted; and a desynchronized canvas sends
+    // what is drawn on it to the display by itself, without an animation
+    // frame of the page's, which would cost the page's compositor a frame too.
     show(source, column, row, sixteenths) {
       this.source = source;
       this.cursor = { index: (row - 1) * this.columns + (column - 1), sixteenths };
-      this.requestFrame();
-    }
-
-    requestFrame() {
-      if (this.frameRequested || this.cellWidth === 0) return;
-      this.frameRequested = true;
-      requestAnimationFrame(this.painting);
+      this.paint();
     }
 
     // The cells that differ from those painted, then the cursor.
