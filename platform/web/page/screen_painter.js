@@ -3,8 +3,8 @@
 // changed since the last paint, as soon as the program hands them over. The
 // line and block glyphs are drawn as lines and rectangles in their cell, so
 // boxes join as on a console whatever the font; the other glyphs come from
-// the font. Each cell's picture (glyph and colours) is drawn once into an
-// atlas and copied from there after. Cells are whole device pixels, so the
+// the font. Each cell's picture (glyph and colours) is drawn once and its
+// pixels copied from there after. Cells are whole device pixels, so the
 // text stays crisp at any scale.
 const ScreenPainter = (() => {
   'use strict';
@@ -36,7 +36,7 @@ const ScreenPainter = (() => {
   // every glyph inside its cell.
   const fontAdvance = 0.61;
   const fontFamily = '"DejaVu Sans Mono", "Liberation Mono", monospace';
-  const atlasSlots = 32;  // per side: 1024 cell pictures before the atlas starts again
+  const pictureLimit = 1024;  // cell pictures kept before they are drawn afresh
 
   const hexColour = (rgb) => `#${rgb.toString(16).padStart(6, '0')}`;
 
@@ -89,6 +89,10 @@ const ScreenPainter = (() => {
       this.columns = screen.columns;
       this.rows = screen.rows;
       this.colours = screen.palette.map(hexColour);
+      // As an ImageData's pixels hold them, read four bytes at a time on a
+      // little-endian machine (every machine a browser runs on): A, B, G, R.
+      this.pixelColours = screen.palette.map((rgb) =>
+        (0xFF000000 | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF)) >>> 0);
       this.characters = screen.glyphs.map((codePoint) => String.fromCodePoint(codePoint));
       this.glyphs = screen.glyphs;
       const cells = this.columns * this.rows;
@@ -118,7 +122,9 @@ const ScreenPainter = (() => {
         this.canvas.height = this.rows * this.cellHeight;
         this.canvas.style.width = `${this.canvas.width / pixelRatio}px`;
         this.canvas.style.height = `${this.canvas.height / pixelRatio}px`;
-        this.startAtlas();
+        this.frame = new ImageData(this.canvas.width, this.canvas.height);
+        this.framePixels = new Uint32Array(this.frame.data.buffer);
+        this.startPictures();
         this.painted.fill(-1);
         this.paint();
       }
@@ -136,7 +142,11 @@ const ScreenPainter = (() => {
       this.paint();
     }
 
-    // The cells that differ from those painted, then the cursor.
+    // The cells that differ from those painted, then the cursor, into the
+    // frame's pixels; then the part of the frame that changed onto the canvas,
+    // in one piece. Without a GPU one copy of pixels costs the browser less
+    // than drawing each cell on the canvas, which it records, replays and
+    // snapshots.
     paint() {
       if (this.cellWidth === 0) return;
       const { painted, cursor, paintedCursor } = this;
@@ -147,88 +157,103 @@ const ScreenPainter = (() => {
         painted[paintedCursor.index] = -1;
         painted[cursor.index] = -1;
       }
+      const changed = { first: painted.length, last: -1, left: this.columns, right: -1 };
       let cursorCellPainted = false;
       for (let index = 0; index < painted.length; ++index) {
         const cell = wanted[2 * index] | (wanted[2 * index + 1] << 8);
         if (painted[index] === cell) continue;
         this.paintCell(index, cell);
         painted[index] = cell;
+        const column = index % this.columns;
+        changed.first = Math.min(changed.first, index);
+        changed.last = index;
+        changed.left = Math.min(changed.left, column);
+        changed.right = Math.max(changed.right, column);
         cursorCellPainted ||= index === cursor.index;
       }
       if (cursor.sixteenths !== 0 && cursorCellPainted) this.paintCursor(cursor);
       this.paintedCursor = cursor;
+      if (changed.last < 0) return;
+      const { cellWidth: width, cellHeight: height } = this;
+      const top = Math.floor(changed.first / this.columns) * height;
+      const bottom = (Math.floor(changed.last / this.columns) + 1) * height;
+      this.context.putImageData(this.frame, 0, 0, changed.left * width, top,
+                                (changed.right - changed.left + 1) * width, bottom - top);
     }
 
     paintCell(index, cell) {
-      const [sourceX, sourceY] = this.atlasPlace(cell);
-      const { cellWidth: width, cellHeight: height } = this;
-      const x = (index % this.columns) * width;
-      const y = Math.floor(index / this.columns) * height;
-      this.context.drawImage(this.atlas, sourceX, sourceY, width, height, x, y, width, height);
+      const picture = this.picture(cell);
+      const { cellWidth: width, cellHeight: height, framePixels } = this;
+      const frameWidth = this.canvas.width;
+      let at = Math.floor(index / this.columns) * height * frameWidth + (index % this.columns) * width;
+      for (let from = 0; from < picture.length; from += width, at += frameWidth)
+        for (let x = 0; x < width; ++x) framePixels[at + x] = picture[from + x];
     }
 
     // The cursor fills its sixteenths of the cell from the bottom, in the
     // cell's own colour.
     paintCursor({ index, sixteenths }) {
-      const { cellWidth: width, cellHeight: height } = this;
+      const { cellWidth: width, cellHeight: height, framePixels } = this;
+      const frameWidth = this.canvas.width;
       const attribute = this.source()[2 * index + 1];
       const thickness = Math.max(1, Math.round((height * sixteenths) / 16));
-      this.context.fillStyle = this.colours[attribute & 0x0F];
-      this.context.fillRect((index % this.columns) * width,
-                            Math.floor(index / this.columns) * height + height - thickness,
-                            width, thickness);
+      const colour = this.pixelColours[attribute & 0x0F];
+      const left = (index % this.columns) * width;
+      const top = Math.floor(index / this.columns) * height + height - thickness;
+      for (let y = top; y < top + thickness; ++y)
+        framePixels.fill(colour, y * frameWidth + left, y * frameWidth + left + width);
     }
 
-    startAtlas() {
-      this.atlas = document.createElement('canvas');
-      this.atlas.width = atlasSlots * this.cellWidth;
-      this.atlas.height = atlasSlots * this.cellHeight;
-      this.atlasContext = this.atlas.getContext('2d');
-      this.atlasContext.font = `${Math.max(1, Math.floor(Math.min(
+    startPictures() {
+      const canvas = document.createElement('canvas');
+      canvas.width = this.cellWidth;
+      canvas.height = this.cellHeight;
+      this.pictureContext = canvas.getContext('2d', { willReadFrequently: true });
+      this.pictureContext.font = `${Math.max(1, Math.floor(Math.min(
         this.cellHeight * 0.85, this.cellWidth / fontAdvance)))}px ${fontFamily}`;
-      this.atlasContext.textAlign = 'center';
-      this.atlasContext.textBaseline = 'middle';
-      this.atlasCells = new Map();
+      this.pictureContext.textAlign = 'center';
+      this.pictureContext.textBaseline = 'middle';
+      this.pictures = new Map();
     }
 
-    // Where the picture of `cell` is in the atlas, drawn there first if new.
-    atlasPlace(cell) {
-      let slot = this.atlasCells.get(cell);
-      if (slot === undefined) {
-        if (this.atlasCells.size === atlasSlots * atlasSlots) this.startAtlas();
-        slot = this.atlasCells.size;
-        this.atlasCells.set(cell, slot);
-        this.drawCellPicture(cell, (slot % atlasSlots) * this.cellWidth,
-                             Math.floor(slot / atlasSlots) * this.cellHeight);
+    // The pixels of `cell`'s picture, row by row, drawn first if new.
+    picture(cell) {
+      let picture = this.pictures.get(cell);
+      if (picture === undefined) {
+        if (this.pictures.size === pictureLimit) this.pictures.clear();
+        this.drawCellPicture(cell);
+        const { data } = this.pictureContext.getImageData(0, 0, this.cellWidth, this.cellHeight);
+        picture = new Uint32Array(data.buffer);
+        this.pictures.set(cell, picture);
       }
-      return [(slot % atlasSlots) * this.cellWidth, Math.floor(slot / atlasSlots) * this.cellHeight];
+      return picture;
     }
 
     // The background is the attribute's high nibble, its bit 7 the
     // background's intensity, as the console shows it.
-    drawCellPicture(cell, x, y) {
-      const context = this.atlasContext;
+    drawCellPicture(cell) {
+      const context = this.pictureContext;
       const { cellWidth: width, cellHeight: height } = this;
       const glyph = this.glyphs[cell & 0xFF];
       const attribute = cell >> 8;
       context.fillStyle = this.colours[attribute >> 4];
-      context.fillRect(x, y, width, height);
+      context.fillRect(0, 0, width, height);
       context.fillStyle = this.colours[attribute & 0x0F];
       const arms = lineArms.get(glyph);
       const block = blocks.get(glyph);
       const shade = shades.get(glyph);
       if (arms) {
-        drawLines(context, arms, x, y, width, height);
+        drawLines(context, arms, 0, 0, width, height);
       } else if (block) {
         const [left, top, across, down] = block;
-        context.fillRect(x + Math.round(left * width), y + Math.round(top * height),
+        context.fillRect(Math.round(left * width), Math.round(top * height),
                          Math.round(across * width), Math.round(down * height));
       } else if (shade) {
         context.globalAlpha = shade;
-        context.fillRect(x, y, width, height);
+        context.fillRect(0, 0, width, height);
         context.globalAlpha = 1;
       } else if (glyph !== 0 && glyph !== 0x20) {
-        context.fillText(this.characters[cell & 0xFF], x + width / 2, y + height / 2);
+        context.fillText(this.characters[cell & 0xFF], width / 2, height / 2);
       }
     }
 
