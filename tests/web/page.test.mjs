@@ -85,26 +85,29 @@ function differingCells(shown, expected) {
   return differences;
 }
 
-// What the canvas shows in a cell, once painted: how many of its pixels are
-// in its foreground and background colours, and the colour at a few points
-// (fractions of the cell's width and height).
+// What the canvas shows in a cell: how many of its pixels are in its
+// foreground and background colours, and the colour at a few points
+// (fractions of the cell's width and height). The screen is 80 by 25 cells
+// of whole pixels, so a cell is the canvas's width and height divided so.
 function cellPixels(page, column, row, points) {
-  return page.evaluate((x, y, at) => new Promise((done) => requestAnimationFrame(() => {
-    const { painter } = window.decryptPage;
-    const { cellWidth: width, cellHeight: height, colours } = painter;
-    const attribute = painter.source()[2 * (y * painter.columns + x) + 1];
-    const pixels = painter.context.getImageData(x * width, y * height, width, height).data;
+  return page.evaluate((x, y, at) => {
+    const canvas = document.getElementById('screen');
+    const width = canvas.width / 80;
+    const height = canvas.height / 25;
+    const { colours } = window.decryptPage;
+    const attribute = window.decryptPage.cells()[y][x][1];
+    const pixels = canvas.getContext('2d').getImageData(x * width, y * height, width, height).data;
     const colourAt = (i) => `#${[0, 1, 2].map((c) => pixels[4 * i + c].toString(16).padStart(2, '0')).join('')}`;
     const count = (colour) => Array.from({ length: width * height }, (_, i) => colourAt(i))
       .filter((c) => c === colour).length;
-    done({
+    return {
       foreground: count(colours[attribute & 0x0F]),
       background: count(colours[attribute >> 4]),
       all: width * height,
       at: at.map(([fx, fy]) => colourAt(Math.min(height - 1, Math.floor(fy * height)) * width +
                                         Math.min(width - 1, Math.floor(fx * width)))),
-    });
-  })), column - 1, row - 1, points);
+    };
+  }, column - 1, row - 1, points);
 }
 
 const glyphAt = (rows, byte) => {
@@ -265,8 +268,8 @@ test('a phone-sized screen fits, a tap starts the rain, and a turn refits it', a
 
   await page.emulate({ viewport: { ...phone, width: phone.height, height: phone.width, isLandscape: true },
                        userAgent: await chromium.browser.userAgent() });
-  await page.waitForFunction((before) =>
-    document.getElementById('screen').getBoundingClientRect().width !== before, {}, upright.width);
+  await page.waitForFunction((uprightWidth) =>
+    document.getElementById('screen').getBoundingClientRect().width !== uprightWidth, {}, upright.width);
   assertFits(await screenBox(page), (box) => box.height > 0.5 * box.viewport[1]);
   assert.deepEqual(problems, []);
   await page.close();
@@ -365,7 +368,9 @@ test('the page opens again once its site has gone, its cache one entry per file'
   const kept = await page.evaluate(async () =>
     (await (await caches.open('decrypt-page')).keys()).map((request) => request.url));
   const files = kept.map((url) => new URL(url).pathname).sort();
-  assert.deepEqual(files, ['/', '/decrypt.js', '/decrypt.wasm', '/hosts.dat', '/index.html']);
+  assert.deepEqual(files, ['/', '/address.js', '/decrypt.js', '/decrypt.wasm', '/fitting.js', '/hosts.dat',
+                           '/index.html', '/key_input.js', '/key_queue.js', '/page.js', '/program.js',
+                           '/screen_painter.js', '/spoken.js']);
   assert.ok(kept.every((url) => !url.includes('?')), JSON.stringify(kept));
 
   site.stop();
