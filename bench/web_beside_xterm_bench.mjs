@@ -31,10 +31,12 @@ const nativeProgram = resolve(repository, option('--native', 'build/decrypt'));
 const pageDirectory = resolve(repository, args[0] ?? 'build-web/page');
 
 const rain = { rain: 2, panel: 15, lock: 10, chance: 10000, code: 'ORCA' };
-const query = Object.entries(rain).map(([name, value]) => `${name}=${value}`).join('&');
+const query = Object.entries(rain)
+  .map(([name, value]) => `${name}=${value}`)
+  .join('&');
 const commandLine = Object.values(rain).map(String);
-const programPauseMs = 1000;  // before the target panel, and before the rain
-const settleMs = 500;         // beyond the pause, for the screen to catch up
+const programPauseMs = 1000; // before the target panel, and before the rain
+const settleMs = 500; // beyond the pause, for the screen to catch up
 const viewport = { width: 1280, height: 800, deviceScaleFactor: 1 };
 const xtermFont = ['-fa', 'DejaVu Sans Mono', '-fs', '19'];
 
@@ -54,12 +56,14 @@ function processTable() {
     try {
       stat = readFileSync(`/proc/${name}/stat`, 'utf8');
     } catch {
-      continue;  // it ended meanwhile
+      continue; // it ended meanwhile
     }
     // The command's name may hold spaces and parentheses: the fields follow its last ')'.
     const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    table.set(Number(name), { parent: Number(fields[1]),
-                              seconds: (Number(fields[11]) + Number(fields[12])) / ticksPerSecond });
+    table.set(Number(name), {
+      parent: Number(fields[1]),
+      seconds: (Number(fields[11]) + Number(fields[12])) / ticksPerSecond,
+    });
   }
   return table;
 }
@@ -102,7 +106,9 @@ async function kindsDuring(browser, action) {
   const seconds = (performance.now() - started) / 1000;
   const after = await byKind();
   await system.detach();
-  return Object.fromEntries(Object.entries(after).map(([kind, time]) => [kind, (time - (before[kind] ?? 0)) / seconds]));
+  return Object.fromEntries(
+    Object.entries(after).map(([kind, time]) => [kind, (time - (before[kind] ?? 0)) / seconds]),
+  );
 }
 
 async function measurePage(chromium, origin) {
@@ -130,8 +136,9 @@ async function measurePage(chromium, origin) {
 // takes clients.
 function startX() {
   return new Promise((done, fail) => {
-    const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'],
-                         { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+    const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
+      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+    });
     server.stdio[3].on('data', (chunk) => done({ server, display: `:${chunk.toString().trim()}` }));
     server.on('exit', (code) => fail(new Error(`Xvfb ended before it took clients (${code})`)));
   });
@@ -141,13 +148,15 @@ function startX() {
 // rain is typed into the program's terminal from inside it (TIOCSTI), as the
 // X server has no keyboard to type it with.
 async function measureXterm(display, directory) {
-  const typeEnter = 'import fcntl, os, termios; ' +
-    'fcntl.ioctl(os.open("/dev/tty", os.O_RDWR), termios.TIOCSTI, b"\\r")';
-  const script = `(sleep ${(programPauseMs + settleMs) / 1000}; python3 -c '${typeEnter}') & ` +
-                 'exec "$0" "$@"';
-  const xterm = spawn('xterm', ['-geometry', '80x25', ...xtermFont, '-e', 'sh', '-c', script,
-                                nativeProgram, ...commandLine],
-                      { cwd: directory, env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
+  const typeEnter =
+    'import fcntl, os, termios; ' + 'fcntl.ioctl(os.open("/dev/tty", os.O_RDWR), termios.TIOCSTI, b"\\r")';
+  const script =
+    `(sleep ${(programPauseMs + settleMs) / 1000}; python3 -c '${typeEnter}') & ` + 'exec "$0" "$@"';
+  const xterm = spawn(
+    'xterm',
+    ['-geometry', '80x25', ...xtermFont, '-e', 'sh', '-c', script, nativeProgram, ...commandLine],
+    { cwd: directory, env: { ...process.env, DISPLAY: display }, stdio: 'ignore' },
+  );
   const ended = new Promise((done) => xterm.on('exit', done));
   await sleep(2 * (programPauseMs + settleMs));
   return { xterm, ended };
@@ -165,7 +174,9 @@ try {
     pages.push(await measurePage(chromium, server.origin));
     const { xterm, ended } = await measureXterm(display, directory);
     let finished = false;
-    ended.then(() => { finished = true; });
+    ended.then(() => {
+      finished = true;
+    });
     xterms.push(await processorShareDuring([x.pid, xterm.pid], () => sleep(measuredMs)));
     if (finished) throw new Error('the program in xterm ended before the measurement did');
     xterm.kill();
@@ -173,10 +184,14 @@ try {
   }
   const pageAll = median(pages.map((page) => page.all));
   const xtermAll = median(xterms);
-  console.log(`A paced rain (${commandLine.join(' ')}), ${measuredMs / 1000} s, median of ${runs} rounds, ` +
-              'processor time as a share of one core:');
-  console.log(`  the page, all chromium's processes   ${percent(pageAll)}` +
-              ` (main thread busy ${percent(median(pages.map((page) => page.busy)))})`);
+  console.log(
+    `A paced rain (${commandLine.join(' ')}), ${measuredMs / 1000} s, median of ${runs} rounds, ` +
+      'processor time as a share of one core:',
+  );
+  console.log(
+    `  the page, all chromium's processes   ${percent(pageAll)}` +
+      ` (main thread busy ${percent(median(pages.map((page) => page.busy)))})`,
+  );
   for (const kind of Object.keys(pages[0].kinds).sort())
     console.log(`    ${kind.padEnd(34)} ${percent(median(pages.map((page) => page.kinds[kind] ?? 0)))}`);
   console.log(`  the program, xterm and Xvfb          ${percent(xtermAll)}`);

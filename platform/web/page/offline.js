@@ -7,8 +7,19 @@
 
 const cacheName = 'decrypt-page';
 const pageFiles = [
-  './', 'index.html', 'decrypt.js', 'decrypt.wasm', 'hosts.dat', 'page.js', 'address.js', 'program.js',
-  'key_queue.js', 'key_input.js', 'screen_painter.js', 'fitting.js', 'spoken.js',
+  './',
+  'index.html',
+  'decrypt.js',
+  'decrypt.wasm',
+  'hosts.dat',
+  'page.js',
+  'address.js',
+  'program.js',
+  'key_queue.js',
+  'key_input.js',
+  'screen_painter.js',
+  'fitting.js',
+  'spoken.js',
 ];
 
 function fileOf(request) {

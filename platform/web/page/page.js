@@ -86,7 +86,8 @@ const page = {
     if (run !== current) return;
     current = null;
     // What the run last showed outlives it, painted from the copy it kept.
-    if (run.screen) painter?.show(() => run.cells(), run.cursor.column, run.cursor.row, run.cursor.sixteenths);
+    if (run.screen)
+      painter?.show(() => run.cells(), run.cursor.column, run.cursor.row, run.cursor.sixteenths);
     state.exitStatus = run.exitStatus;
     state.failure = run.failure;
     state.phase = 'ended';

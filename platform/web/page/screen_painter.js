@@ -9,24 +9,65 @@
 
 // The arms of the line glyphs from the cell's centre, up, right, down and
 // left: 1 a single line, 2 a double one.
-const lineArms = new Map([
-  [0x2500, '0101'], [0x2502, '1010'], [0x250C, '0110'], [0x2510, '0011'], [0x2514, '1100'],
-  [0x2518, '1001'], [0x251C, '1110'], [0x2524, '1011'], [0x252C, '0111'], [0x2534, '1101'],
-  [0x253C, '1111'], [0x2550, '0202'], [0x2551, '2020'], [0x2552, '0210'], [0x2553, '0120'],
-  [0x2554, '0220'], [0x2555, '0012'], [0x2556, '0021'], [0x2557, '0022'], [0x2558, '1200'],
-  [0x2559, '2100'], [0x255A, '2200'], [0x255B, '1002'], [0x255C, '2001'], [0x255D, '2002'],
-  [0x255E, '1210'], [0x255F, '2120'], [0x2560, '2220'], [0x2561, '1012'], [0x2562, '2021'],
-  [0x2563, '2022'], [0x2564, '0212'], [0x2565, '0121'], [0x2566, '0222'], [0x2567, '1202'],
-  [0x2568, '2101'], [0x2569, '2202'], [0x256A, '1212'], [0x256B, '2121'], [0x256C, '2222'],
-].map(([glyph, arms]) => [glyph, [...arms].map(Number)]));
+const lineArms = new Map(
+  [
+    [0x2500, '0101'],
+    [0x2502, '1010'],
+    [0x250c, '0110'],
+    [0x2510, '0011'],
+    [0x2514, '1100'],
+    [0x2518, '1001'],
+    [0x251c, '1110'],
+    [0x2524, '1011'],
+    [0x252c, '0111'],
+    [0x2534, '1101'],
+    [0x253c, '1111'],
+    [0x2550, '0202'],
+    [0x2551, '2020'],
+    [0x2552, '0210'],
+    [0x2553, '0120'],
+    [0x2554, '0220'],
+    [0x2555, '0012'],
+    [0x2556, '0021'],
+    [0x2557, '0022'],
+    [0x2558, '1200'],
+    [0x2559, '2100'],
+    [0x255a, '2200'],
+    [0x255b, '1002'],
+    [0x255c, '2001'],
+    [0x255d, '2002'],
+    [0x255e, '1210'],
+    [0x255f, '2120'],
+    [0x2560, '2220'],
+    [0x2561, '1012'],
+    [0x2562, '2021'],
+    [0x2563, '2022'],
+    [0x2564, '0212'],
+    [0x2565, '0121'],
+    [0x2566, '0222'],
+    [0x2567, '1202'],
+    [0x2568, '2101'],
+    [0x2569, '2202'],
+    [0x256a, '1212'],
+    [0x256b, '2121'],
+    [0x256c, '2222'],
+  ].map(([glyph, arms]) => [glyph, [...arms].map(Number)]),
+);
 // The block glyphs: the part of the cell in the foreground colour, as
 // fractions of it (left, top, width, height).
 const blocks = new Map([
-  [0x2588, [0, 0, 1, 1]], [0x2580, [0, 0, 1, 0.5]], [0x2584, [0, 0.5, 1, 0.5]],
-  [0x258C, [0, 0, 0.5, 1]], [0x2590, [0.5, 0, 0.5, 1]],
+  [0x2588, [0, 0, 1, 1]],
+  [0x2580, [0, 0, 1, 0.5]],
+  [0x2584, [0, 0.5, 1, 0.5]],
+  [0x258c, [0, 0, 0.5, 1]],
+  [0x2590, [0.5, 0, 0.5, 1]],
 ]);
 // The shades: how much of the foreground shows through.
-const shades = new Map([[0x2591, 0.25], [0x2592, 0.5], [0x2593, 0.75]]);
+const shades = new Map([
+  [0x2591, 0.25],
+  [0x2592, 0.5],
+  [0x2593, 0.75],
+]);
 
 // A cell is twice as high as it is wide, as a PC text screen's.
 const cellAspect = 2;
@@ -34,7 +75,7 @@ const cellAspect = 2;
 // every glyph inside its cell.
 const fontAdvance = 0.61;
 const fontFamily = '"DejaVu Sans Mono", "Liberation Mono", monospace';
-const pictureLimit = 1024;  // cell pictures kept before they are drawn afresh
+const pictureLimit = 1024; // cell pictures kept before they are drawn afresh
 
 const hexColour = (rgb) => `#${rgb.toString(16).padStart(6, '0')}`;
 
@@ -49,13 +90,27 @@ function drawLines(context, [up, right, down, left], x, y, width, height) {
   const middleX = x + Math.floor((width - t) / 2);
   const middleY = y + Math.floor((height - t) / 2);
   drawAxis({
-    low: up, high: down, before: left, after: right, across: middleX, middle: middleY,
-    start: y, end: y + height, t,
+    low: up,
+    high: down,
+    before: left,
+    after: right,
+    across: middleX,
+    middle: middleY,
+    start: y,
+    end: y + height,
+    t,
     line: (lineX, from, to) => context.fillRect(lineX, from, t, to - from),
   });
   drawAxis({
-    low: left, high: right, before: up, after: down, across: middleY, middle: middleX,
-    start: x, end: x + width, t,
+    low: left,
+    high: right,
+    before: up,
+    after: down,
+    across: middleY,
+    middle: middleX,
+    start: x,
+    end: x + width,
+    t,
     line: (lineY, from, to) => context.fillRect(from, lineY, to - from, t),
   });
 }
@@ -122,14 +177,15 @@ export class ScreenPainter {
     this.colours = screen.palette.map(hexColour);
     // As an ImageData's pixels hold them, read four bytes at a time on a
     // little-endian machine (every machine a browser runs on): A, B, G, R.
-    this.pixelColours = screen.palette.map((rgb) =>
-      (0xFF000000 | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF)) >>> 0);
+    this.pixelColours = screen.palette.map(
+      (rgb) => (0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | ((rgb >> 16) & 0xff)) >>> 0,
+    );
     this.characters = screen.glyphs.map((codePoint) => String.fromCodePoint(codePoint));
     this.glyphs = screen.glyphs;
     const cells = this.columns * this.rows;
     // The cells to show, read where they are at each paint.
     this.source = () => new Uint8Array(2 * cells);
-    this.painted = new Int32Array(cells).fill(-1);  // glyph | attribute << 8, -1 unknown
+    this.painted = new Int32Array(cells).fill(-1); // glyph | attribute << 8, -1 unknown
     this.cursor = { index: 0, sixteenths: 0 };
     this.paintedCursor = { index: 0, sixteenths: 0 };
     // Desynchronized: frames reach the screen without waiting on the page's
@@ -143,8 +199,12 @@ export class ScreenPainter {
   // Scales the screen to the largest whole number of device pixels per
   // cell that fits `width` by `height` CSS pixels.
   fit(width, height, pixelRatio) {
-    const cellWidth = Math.max(1, Math.floor(Math.min(
-      (width * pixelRatio) / this.columns, (height * pixelRatio) / (this.rows * cellAspect))));
+    const cellWidth = Math.max(
+      1,
+      Math.floor(
+        Math.min((width * pixelRatio) / this.columns, (height * pixelRatio) / (this.rows * cellAspect)),
+      ),
+    );
     if (cellWidth !== this.cellWidth || pixelRatio !== this.pixelRatio) {
       this.cellWidth = cellWidth;
       this.cellHeight = cellWidth * cellAspect;
@@ -208,8 +268,15 @@ export class ScreenPainter {
     const { cellWidth: width, cellHeight: height } = this;
     const top = Math.floor(changed.first / this.columns) * height;
     const bottom = (Math.floor(changed.last / this.columns) + 1) * height;
-    this.context.putImageData(this.frame, 0, 0, changed.left * width, top,
-                              (changed.right - changed.left + 1) * width, bottom - top);
+    this.context.putImageData(
+      this.frame,
+      0,
+      0,
+      changed.left * width,
+      top,
+      (changed.right - changed.left + 1) * width,
+      bottom - top,
+    );
   }
 
   paintCell(index, cell) {
@@ -228,7 +295,7 @@ export class ScreenPainter {
     const frameWidth = this.canvas.width;
     const attribute = this.source()[2 * index + 1];
     const thickness = Math.max(1, Math.round((height * sixteenths) / 16));
-    const colour = this.pixelColours[attribute & 0x0F];
+    const colour = this.pixelColours[attribute & 0x0f];
     const left = (index % this.columns) * width;
     const top = Math.floor(index / this.columns) * height + height - thickness;
     for (let y = top; y < top + thickness; ++y)
@@ -240,8 +307,10 @@ export class ScreenPainter {
     canvas.width = this.cellWidth;
     canvas.height = this.cellHeight;
     this.pictureContext = canvas.getContext('2d', { willReadFrequently: true });
-    this.pictureContext.font = `${Math.max(1, Math.floor(Math.min(
-      this.cellHeight * 0.85, this.cellWidth / fontAdvance)))}px ${fontFamily}`;
+    this.pictureContext.font = `${Math.max(
+      1,
+      Math.floor(Math.min(this.cellHeight * 0.85, this.cellWidth / fontAdvance)),
+    )}px ${fontFamily}`;
     this.pictureContext.textAlign = 'center';
     this.pictureContext.textBaseline = 'middle';
     this.pictures = new Map();
@@ -265,11 +334,11 @@ export class ScreenPainter {
   drawCellPicture(cell) {
     const context = this.pictureContext;
     const { cellWidth: width, cellHeight: height } = this;
-    const glyph = this.glyphs[cell & 0xFF];
+    const glyph = this.glyphs[cell & 0xff];
     const attribute = cell >> 8;
     context.fillStyle = this.colours[attribute >> 4];
     context.fillRect(0, 0, width, height);
-    context.fillStyle = this.colours[attribute & 0x0F];
+    context.fillStyle = this.colours[attribute & 0x0f];
     const arms = lineArms.get(glyph);
     const block = blocks.get(glyph);
     const shade = shades.get(glyph);
@@ -277,15 +346,18 @@ export class ScreenPainter {
       drawLines(context, arms, 0, 0, width, height);
     } else if (block) {
       const [left, top, across, down] = block;
-      context.fillRect(Math.round(left * width), Math.round(top * height),
-                       Math.round(across * width), Math.round(down * height));
+      context.fillRect(
+        Math.round(left * width),
+        Math.round(top * height),
+        Math.round(across * width),
+        Math.round(down * height),
+      );
     } else if (shade) {
       context.globalAlpha = shade;
       context.fillRect(0, 0, width, height);
       context.globalAlpha = 1;
     } else if (glyph !== 0 && glyph !== 0x20) {
-      context.fillText(this.characters[cell & 0xFF], width / 2, height / 2);
+      context.fillText(this.characters[cell & 0xff], width / 2, height / 2);
     }
   }
 }
-

@@ -27,7 +27,12 @@ export function promptWords(lines) {
     shown = lines.slice(top + 1, bottom < 0 ? undefined : bottom).map((line) => line.slice(left + 1, right));
   }
   return shown
-    .map((line) => line.replace(/[\u2500-\u259F]/g, ' ').replace(/\s+/g, ' ').trim())
+    .map((line) =>
+      line
+        .replace(/[\u2500-\u259F]/g, ' ')
+        .replace(/\s+/g, ' ')
+        .trim(),
+    )
     .filter((line) => line !== '')
     .join('\n');
 }

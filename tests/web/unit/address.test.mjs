@@ -14,9 +14,27 @@ const settingsCases = [
     speed: null,
     hosts: null,
   },
-  { name: 'values passed on as given', search: '?rain=x%20y&code=AB', args: ['x y', '0', '0', '0', 'AB'], speed: null, hosts: null },
-  { name: 'the pace and another directory', search: '?speed=max&hosts=other.dat', args: ['0', '0', '0', '0', 'ORCA'], speed: 'max', hosts: 'other.dat' },
-  { name: 'an empty directory name is the sample', search: '?hosts=', args: ['0', '0', '0', '0', 'ORCA'], speed: null, hosts: null },
+  {
+    name: 'values passed on as given',
+    search: '?rain=x%20y&code=AB',
+    args: ['x y', '0', '0', '0', 'AB'],
+    speed: null,
+    hosts: null,
+  },
+  {
+    name: 'the pace and another directory',
+    search: '?speed=max&hosts=other.dat',
+    args: ['0', '0', '0', '0', 'ORCA'],
+    speed: 'max',
+    hosts: 'other.dat',
+  },
+  {
+    name: 'an empty directory name is the sample',
+    search: '?hosts=',
+    args: ['0', '0', '0', '0', 'ORCA'],
+    speed: null,
+    hosts: null,
+  },
 ];
 
 for (const { name, search, args, speed, hosts } of settingsCases) {
@@ -27,10 +45,30 @@ for (const { name, search, args, speed, hosts } of settingsCases) {
 
 const page = 'http://127.0.0.1:8000/decrypt/index.html?rain=3';
 const directoryCases = [
-  { name: 'the sample beside the page', hosts: null, url: 'http://127.0.0.1:8000/decrypt/hosts.dat', note: null },
-  { name: 'another file of the site', hosts: 'more/other.dat', url: 'http://127.0.0.1:8000/decrypt/more/other.dat', note: 'hosts.dat from more/other.dat' },
-  { name: 'a file on another site', hosts: 'http://example.com/hosts.dat', url: null, note: 'http://example.com/hosts.dat is not on this site' },
-  { name: 'an address without a scheme is another site too', hosts: '//example.com/hosts.dat', url: null, note: '//example.com/hosts.dat is not on this site' },
+  {
+    name: 'the sample beside the page',
+    hosts: null,
+    url: 'http://127.0.0.1:8000/decrypt/hosts.dat',
+    note: null,
+  },
+  {
+    name: 'another file of the site',
+    hosts: 'more/other.dat',
+    url: 'http://127.0.0.1:8000/decrypt/more/other.dat',
+    note: 'hosts.dat from more/other.dat',
+  },
+  {
+    name: 'a file on another site',
+    hosts: 'http://example.com/hosts.dat',
+    url: null,
+    note: 'http://example.com/hosts.dat is not on this site',
+  },
+  {
+    name: 'an address without a scheme is another site too',
+    hosts: '//example.com/hosts.dat',
+    url: null,
+    note: '//example.com/hosts.dat is not on this site',
+  },
 ];
 
 for (const { name, hosts, url, note } of directoryCases) {
@@ -56,7 +94,9 @@ for (const { name, argument, typed } of quotingCases) {
 
 test('the command line names the pace and where the directory file came from', () => {
   const settings = runSettings('?speed=2 x&rain=5');
-  assert.equal(commandLine(settings, 'hosts.dat from other.dat'),
-               "DECRYPT_SPEED='2 x' decrypt 5 0 0 0 ORCA (hosts.dat from other.dat)");
+  assert.equal(
+    commandLine(settings, 'hosts.dat from other.dat'),
+    "DECRYPT_SPEED='2 x' decrypt 5 0 0 0 ORCA (hosts.dat from other.dat)",
+  );
   assert.equal(commandLine(runSettings(''), null), 'decrypt 0 0 0 0 ORCA');
 });

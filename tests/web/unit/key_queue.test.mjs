@@ -13,8 +13,15 @@ const take = (queue, records) => {
 test('presses come out oldest first, as many as the view holds', () => {
   const queue = new KeyQueue(8);
   for (let key = 1; key <= 5; ++key) queue.push(key, key * 10, key * 100);
-  assert.deepEqual(take(queue, 2), [[1, 10, 100], [2, 20, 200]]);
-  assert.deepEqual(take(queue, 8), [[3, 30, 300], [4, 40, 400], [5, 50, 500]]);
+  assert.deepEqual(take(queue, 2), [
+    [1, 10, 100],
+    [2, 20, 200],
+  ]);
+  assert.deepEqual(take(queue, 8), [
+    [3, 30, 300],
+    [4, 40, 400],
+    [5, 50, 500],
+  ]);
   assert.deepEqual(take(queue, 8), []);
 });
 
@@ -23,7 +30,10 @@ test('a full queue drops what comes and counts it; what it holds stays', () => {
   const pushed = [1, 2, 3, 4, 5].map((key) => queue.push(key, 0, 0));
   assert.deepEqual(pushed, [true, true, true, false, false]);
   assert.equal(queue.dropped, 2);
-  assert.deepEqual(take(queue, 5).map(([key]) => key), [1, 2, 3]);
+  assert.deepEqual(
+    take(queue, 5).map(([key]) => key),
+    [1, 2, 3],
+  );
 });
 
 test('room taken out is room again, across the end of its storage', () => {
@@ -35,6 +45,9 @@ test('room taken out is room again, across the end of its storage', () => {
     seen.push(...take(queue, 2).map(([key]) => key));
   }
   seen.push(...take(queue, 3).map(([key]) => key));
-  assert.deepEqual(seen, Array.from({ length: seen.length }, (_, i) => i + 1));
+  assert.deepEqual(
+    seen,
+    Array.from({ length: seen.length }, (_, i) => i + 1),
+  );
   assert.equal(queue.count, 0);
 });
