@@ -1,15 +1,14 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "console/key_event.h"
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "platform/web/keys/page_keys.h"
 #include "platform/web/page.h"
 
 namespace platform {
@@ -24,15 +23,18 @@ namespace platform {
 // The page paints and delivers keys only while the program waits, so every wait
 // (a pause, a key read, the pace's frame wait) hands control to the browser; a
 // run that never waits (no pace at all) hands it over at each frame.
-class WebTerminal final : public console::Terminal {
+class WebTerminal final : public console::Terminal, private page::KeyListener {
 public:
-    // At most this many key presses wait on the page, and at most as many again
-    // here once the program has taken them in; more are dropped, as a full
-    // terminal buffer drops them.
+    // At most this many key presses wait for the program; more are dropped,
+    // as a full terminal buffer drops them.
     static constexpr std::size_t input_capacity = 4096;
 
-    // Tells the page the screen's size, colours, glyphs and keys.
+    // Tells the page the screen's size, colours and glyphs, and that its keys
+    // come here, until the terminal goes.
     WebTerminal();
+    ~WebTerminal() override;
+    WebTerminal(const WebTerminal&) = delete;
+    WebTerminal& operator=(const WebTerminal&) = delete;
 
     console::ScreenInfo screen_info() const override;
     void present(const console::Screen& screen) override;
@@ -47,13 +49,14 @@ public:
     std::int64_t now_ns() override;
 
 private:
-    // After control comes back from the page: the keys it queued meanwhile,
-    // as many as there is room for.
-    void take_input();
+    // The page hands keys over while the program waits, straight into the queue.
+    page::KeyOutcome key_down(const page_keys::BrowserKey& key) override;
+    page::KeyOutcome character(char32_t character) override;
+    page::KeyOutcome queue(const std::optional<console::KeyEvent>& event);
+    // Back from the page.
+    void note_handover();
 
-    std::vector<console::KeyEvent> events_;
-    std::size_t first_event_ = 0;
-    std::array<page::KeyRecord, 256> records_{};
+    page_keys::KeyQueue keys_{input_capacity};
     std::int64_t last_handover_ns_ = 0;
 };
 

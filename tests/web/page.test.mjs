@@ -383,17 +383,18 @@ test('a click beside the screen leaves the keys with the program, the focus show
 test('an abnormal end says so in one line and offers a new run', async () => {
   const { page, problems } = await openPage(pacedRain);
   await screenShows(page, targetLine);
-  // The next call the program makes for its keys throws: a built-in called
-  // on nothing, so the error is the page's own, as a real fault's would be.
+  // The page's next look at a key's modifiers throws: a built-in called on
+  // nothing, so the error is the page's own, as a real fault's would be. The
+  // key is one that does nothing to the button the end puts the focus on.
   await page.evaluate(() => {
-    window.decryptPage.queue.take = Array.prototype.pop.bind(null);
+    KeyboardEvent.prototype.getModifierState = Array.prototype.pop.bind(null);
   });
-  await page.keyboard.press('Enter');
+  await page.keyboard.press('x');
   await programEnded(page);
   const state = await pageState(page);
   assert.equal(
     state.status,
-    'The program stopped unexpectedly (Cannot convert undefined or null to object).',
+    'The program stopped unexpectedly (Uncaught TypeError: Cannot convert undefined or null to object).',
   );
   assert.equal(state.exitStatus, null);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
@@ -481,7 +482,6 @@ test('the page opens again once its site has gone, its cache one entry per file'
     '/hosts.dat',
     '/index.html',
     '/key_input.js',
-    '/key_queue.js',
     '/page.js',
     '/program.js',
     '/screen_painter.js',

@@ -15,7 +15,6 @@ const pageFiles = [
   'page.js',
   'address.js',
   'program.js',
-  'key_queue.js',
   'key_input.js',
   'screen_painter.js',
   'fitting.js',

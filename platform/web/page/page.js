@@ -4,7 +4,7 @@
 // it ends, however it ends.
 import { commandLine, directorySource, runSettings } from './address.js';
 import { fitScreenToStage } from './fitting.js';
-import { pressOf, pushTap, pushText } from './key_input.js';
+import { keyDown, pastedCharacters, tapKey } from './key_input.js';
 import { Run } from './program.js';
 import { ScreenPainter } from './screen_painter.js';
 import { announce, promptWords, screenLines } from './spoken.js';
@@ -35,9 +35,10 @@ const state = {
   firstScreenAt: null,
   // The colours by console colour index, as the program describes them.
   colours: [],
-  // The keys waiting for the latest run.
+  // The keys the latest run may hold, and how many found no room.
   get queue() {
-    return latest?.queue ?? null;
+    if (!latest?.description) return null;
+    return { capacity: latest.description.inputCapacity, dropped: latest.keysDropped };
   },
   // [glyph byte, attribute] per cell, row by row.
   cells: () => {
@@ -114,27 +115,21 @@ window.addEventListener('unhandledrejection', (event) =>
 window.addEventListener(
   'keydown',
   (event) => {
-    if (!current?.queue) return;
-    const press = pressOf(event, current.keys, current.modifiers);
-    if (!press) return;
+    if (!current?.keyDown(keyDown(event, current.modifiers))) return;
     event.preventDefault();
     event.stopPropagation();
-    current.queue.push(...press);
-    current.wake();
   },
   true,
 );
 document.addEventListener('paste', (event) => {
-  if (!current?.queue) return;
+  if (!current) return;
   event.preventDefault();
-  pushText(current.queue, event.clipboardData?.getData('text') ?? '');
-  current.wake();
+  current.type(pastedCharacters(event.clipboardData?.getData('text') ?? ''));
 });
 // On a touch screen a tap on the screen is a key.
 screenCanvas.addEventListener('pointerup', (event) => {
-  if (event.pointerType === 'mouse' || !current?.queue) return;
-  pushTap(current.queue, current.keys);
-  current.wake();
+  if (event.pointerType === 'mouse' || !current) return;
+  current.keyDown(tapKey);
 });
 // A click anywhere but on a control gives the screen the focus back, so it
 // shows where the keys go.

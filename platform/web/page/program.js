@@ -1,13 +1,15 @@
 // The program's bridge and a run's life: the program started with its
 // arguments, pace and directory file, the functions its console calls
 // (platform/web/page.cpp), its screen where the program keeps it, the keys
-// waiting for it, and its end, however it ends.
+// it is handed, and its end, however it ends.
 import createDecrypt from './decrypt.js';
-import { KeyQueue } from './key_queue.js';
 
 // A promise that never settles: what a run that has ended waits on, so that
 // what is left of it is collected.
 const never = new Promise(() => {});
+// What became of a key handed to the program (platform/web/page.h's KeyOutcome).
+const notTheProgramsKey = 0;
+const droppedKey = 2;
 
 export class Run {
   // `page`: what the page does for a run: `describe(screen)` once the
@@ -20,10 +22,11 @@ export class Run {
     this.ended = false;
     this.exitStatus = null;
     this.failure = null;
-    // Its queue, keys and modifiers come when the program describes its screen.
-    this.queue = null;
-    this.keys = new Map();
+    // Where its keys go and which modifiers it wants to hear of come when the
+    // program describes its screen.
+    this.description = null;
     this.modifiers = new Map();
+    this.keysDropped = 0;
     this.screen = null;
     this.cursor = { column: 1, row: 1, sixteenths: 0 };
     this.wakeWait = null;
@@ -61,7 +64,29 @@ export class Run {
     return this.lastCells ?? this.screen?.cells() ?? new Uint8Array(0);
   }
 
-  // A key press, pasted text or a tap has been queued.
+  // What the browser says of a key going down (key_input.js's keyDown),
+  // handed to the program; whether it is the program's key.
+  keyDown(key) {
+    if (this.ended || !this.description) return false;
+    const outcome = this.note(this.description.keyDown(key.code, key.key, key.modifiers, key.composing));
+    if (outcome === notTheProgramsKey) return false;
+    this.wake();
+    return true;
+  }
+
+  // Characters pasted, handed to the program one by one.
+  type(characters) {
+    if (this.ended || !this.description) return;
+    for (const character of characters) this.note(this.description.character(character.codePointAt(0)));
+    this.wake();
+  }
+
+  // Counts the keys the program found no room for.
+  note(outcome) {
+    if (outcome === droppedKey) this.keysDropped += 1;
+    return outcome;
+  }
+
   wake() {
     this.wakeWait?.();
   }
@@ -80,7 +105,6 @@ export class Run {
       describeScreen: (screen) => {
         const memory = screen.memory;
         this.description = screen;
-        this.queue = new KeyQueue(screen.inputCapacity);
         this.screen = {
           at: 0,
           length: 0,
@@ -95,7 +119,6 @@ export class Run {
         };
         this.page.describe(screen);
       },
-      describeKey: (name, virtualKey) => this.keys.set(name, virtualKey),
       describeModifier: (name, bit) => this.modifiers.set(name, bit),
       show: (at, length, column, row, sixteenths) => {
         if (this.ended) return;
@@ -109,7 +132,6 @@ export class Run {
       },
       waitForInput: (timeoutMs) => {
         if (this.ended) return never;
-        if (this.queue.count > 0) return Promise.resolve();
         return new Promise((resolve) => {
           const timer = timeoutMs >= 0 ? setTimeout(() => this.wakeWait(), timeoutMs) : null;
           this.wakeWait = () => {
@@ -119,7 +141,6 @@ export class Run {
           };
         });
       },
-      takeInput: (view) => (this.ended ? 0 : this.queue.take(view)),
       exit: (exitStatus) => this.end({ exitStatus }),
     };
   }
