@@ -114,7 +114,8 @@ build_web() {
     NODE_PATH=/usr/share/nodejs cmake --build build-web
 }
 
-# Chromium, its fonts and puppeteer-core, for the page's tests and benchmark.
+# Chromium, its fonts and puppeteer-core, for the page's tests and benchmark,
+# and the formatter and linter of its scripts.
 install_browser() {
     install_missing "${web_test_packages[@]}"
     # npm is a package of its own beside Debian's node, but comes inside other
@@ -128,12 +129,21 @@ install_browser() {
     fi
 }
 
-# The page in headless chromium, compared with the native program's screen,
-# which web_final_screen of the tests' build in build/ plays.
+# The page's scripts checked; then the page in headless chromium, compared
+# with the native program's screen, which web_final_screen of the tests'
+# build in build/ plays.
 test_web() {
     install_missing "${build_packages[@]}"
     local started=$SECONDS
     install_browser
+    # The page's scripts, their tests and benchmarks: formatted, linted, and
+    # the parts that need no browser tested under node's own test runner.
+    local scripts=(platform/web/page/*.js tests/web/*.mjs tests/web/unit/*.mjs bench/web_*.mjs
+                   testing/*.mjs)
+    "$browser_dependencies/node_modules/.bin/prettier" --config testing/prettier.config.mjs \
+        --check --log-level warn "${scripts[@]}"
+    "$browser_dependencies/node_modules/.bin/eslint" --config testing/eslint.config.mjs "${scripts[@]}"
+    node --test tests/web/unit/
     build_web
     configure_tests build
     cmake --build build --target web_final_screen

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv, argv + argc);
     const int status = app::run_decrypt(console, arguments, environment);
     if (screen_output) std::fflush(screen_output.get());
-    terminal.finish();
+    console.present();
     platform::page::report_exit(status);
     return status;
 }

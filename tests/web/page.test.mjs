@@ -18,7 +18,14 @@ import { resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  guard, launchChromium, programEnded, readScreen, readText, repository, screenShows, serve,
+  guard,
+  launchChromium,
+  programEnded,
+  readScreen,
+  readText,
+  repository,
+  screenShows,
+  serve,
 } from '../../testing/browser.mjs';
 
 const fromRepository = (variable, fallback) => resolve(repository, process.env[variable] ?? fallback);
@@ -54,7 +61,9 @@ async function openPage(query, { pinClock = false, viewport = wide } = {}) {
   const problems = await guard(page, server.origin);
   await page.emulate({ viewport, userAgent: await chromium.browser.userAgent() });
   if (pinClock)
-    await page.evaluateOnNewDocument((second) => { Date.now = () => second * 1000; }, pinnedSecond);
+    await page.evaluateOnNewDocument((second) => {
+      Date.now = () => second * 1000;
+    }, pinnedSecond);
   await page.goto(`${server.origin}/index.html?${query}`);
   return { page, problems };
 }
@@ -63,48 +72,73 @@ async function pageState(page) {
   return page.evaluate(() => ({
     caption: document.getElementById('caption').textContent,
     messages: document.getElementById('messages').hidden
-      ? null : document.getElementById('messages').textContent,
+      ? null
+      : document.getElementById('messages').textContent,
     status: document.getElementById('status').hidden
-      ? null : document.getElementById('status-text').textContent,
+      ? null
+      : document.getElementById('status-text').textContent,
     exitStatus: window.decryptPage.exitStatus,
     failure: window.decryptPage.failure,
   }));
 }
 
-const nativeScreen = (args, panelKey) => JSON.parse(execFileSync(finalScreenProgram, [
-  resolve(pageDirectory, 'hosts.dat'), String(pinnedSecond), ...args, panelKey,
-]).toString()).rows;
+const nativeScreen = (args, panelKey) =>
+  JSON.parse(
+    execFileSync(finalScreenProgram, [
+      resolve(pageDirectory, 'hosts.dat'),
+      String(pinnedSecond),
+      ...args,
+      panelKey,
+    ]).toString(),
+  ).rows;
 
 function differingCells(shown, expected) {
   const differences = [];
-  expected.forEach((row, y) => row.forEach((cell, x) => {
-    if (JSON.stringify(shown[y][x]) !== JSON.stringify(cell))
-      differences.push(`column ${x + 1}, row ${y + 1}: page ${JSON.stringify(shown[y][x])}, ` +
-                       `native ${JSON.stringify(cell)}`);
-  }));
+  expected.forEach((row, y) =>
+    row.forEach((cell, x) => {
+      if (JSON.stringify(shown[y][x]) !== JSON.stringify(cell))
+        differences.push(
+          `column ${x + 1}, row ${y + 1}: page ${JSON.stringify(shown[y][x])}, ` +
+            `native ${JSON.stringify(cell)}`,
+        );
+    }),
+  );
   return differences;
 }
 
-// What the canvas shows in a cell, once painted: how many of its pixels are
-// in its foreground and background colours, and the colour at a few points
-// (fractions of the cell's width and height).
+// What the canvas shows in a cell: how many of its pixels are in its
+// foreground and background colours, and the colour at a few points
+// (fractions of the cell's width and height). The screen is 80 by 25 cells
+// of whole pixels, so a cell is the canvas's width and height divided so.
 function cellPixels(page, column, row, points) {
-  return page.evaluate((x, y, at) => new Promise((done) => requestAnimationFrame(() => {
-    const { painter } = window.decryptPage;
-    const { cellWidth: width, cellHeight: height, colours } = painter;
-    const attribute = painter.wanted[2 * (y * painter.columns + x) + 1];
-    const pixels = painter.context.getImageData(x * width, y * height, width, height).data;
-    const colourAt = (i) => `#${[0, 1, 2].map((c) => pixels[4 * i + c].toString(16).padStart(2, '0')).join('')}`;
-    const count = (colour) => Array.from({ length: width * height }, (_, i) => colourAt(i))
-      .filter((c) => c === colour).length;
-    done({
-      foreground: count(colours[attribute & 0x0F]),
-      background: count(colours[attribute >> 4]),
-      all: width * height,
-      at: at.map(([fx, fy]) => colourAt(Math.min(height - 1, Math.floor(fy * height)) * width +
-                                        Math.min(width - 1, Math.floor(fx * width)))),
-    });
-  })), column - 1, row - 1, points);
+  return page.evaluate(
+    (x, y, at) => {
+      const canvas = document.getElementById('screen');
+      const width = canvas.width / 80;
+      const height = canvas.height / 25;
+      const { colours } = window.decryptPage;
+      const attribute = window.decryptPage.cells()[y][x][1];
+      const pixels = canvas.getContext('2d').getImageData(x * width, y * height, width, height).data;
+      const colourAt = (i) =>
+        `#${[0, 1, 2].map((c) => pixels[4 * i + c].toString(16).padStart(2, '0')).join('')}`;
+      const count = (colour) =>
+        Array.from({ length: width * height }, (_, i) => colourAt(i)).filter((c) => c === colour).length;
+      return {
+        foreground: count(colours[attribute & 0x0f]),
+        background: count(colours[attribute >> 4]),
+        all: width * height,
+        at: at.map(([fx, fy]) =>
+          colourAt(
+            Math.min(height - 1, Math.floor(fy * height)) * width +
+              Math.min(width - 1, Math.floor(fx * width)),
+          ),
+        ),
+      };
+    },
+    column - 1,
+    row - 1,
+    points,
+  );
 }
 
 const glyphAt = (rows, byte) => {
@@ -115,15 +149,18 @@ const glyphAt = (rows, byte) => {
   return null;
 };
 
-test('a complete run ends on the native program\'s screen, painted on the canvas', async (t) => {
+test("a complete run ends on the native program's screen, painted on the canvas", async (t) => {
   const args = ['10', '11', '14', '500', 'ORCA'];
   const expected = nativeScreen(args, 'enter');
   const started = performance.now();
-  const { page, problems } = await openPage(
-    'rain=10&panel=11&lock=14&chance=500&code=ORCA&speed=max', { pinClock: true });
+  const { page, problems } = await openPage('rain=10&panel=11&lock=14&chance=500&code=ORCA&speed=max', {
+    pinClock: true,
+  });
   await screenShows(page, targetLine);
-  t.diagnostic(`target panel ${(performance.now() - started).toFixed(0)} ms after the page was asked for ` +
-               '(the program pauses a second before it)');
+  t.diagnostic(
+    `target panel ${(performance.now() - started).toFixed(0)} ms after the page was asked for ` +
+      '(the program pauses a second before it)',
+  );
   await page.keyboard.press('Enter');
   await screenShows(page, 'DECRYPT DONE');
   // An arrow closes the run and leaves the panel: it arrived as an arrow.
@@ -134,48 +171,71 @@ test('a complete run ends on the native program\'s screen, painted on the canvas
   const differences = differingCells(shown, expected);
   assert.deepEqual(differences.slice(0, 10), [], `${differences.length} cells differ`);
   assert.deepEqual(await pageState(page), {
-    caption: `DECRYPT_SPEED=max decrypt ${args.join(' ')}`, messages: null,
-    status: 'The program has ended.', exitStatus: 0, failure: null,
+    caption: `DECRYPT_SPEED=max decrypt ${args.join(' ')}`,
+    messages: null,
+    status: 'The program has ended.',
+    exitStatus: 0,
+    failure: null,
   });
 
   // The box's top-left corner: its lines reach the cell's right and bottom
   // edges through the middle, in the panel's light cyan, and leave the
   // top-left corner of the cell in the background.
-  const corner = glyphAt(shown, 0xDA);
-  const cornerPixels = await cellPixels(page, corner.column, corner.row,
-                                        [[0.99, 0.5], [0.5, 0.99], [0.05, 0.05]]);
+  const corner = glyphAt(shown, 0xda);
+  const cornerPixels = await cellPixels(page, corner.column, corner.row, [
+    [0.99, 0.5],
+    [0.5, 0.99],
+    [0.05, 0.05],
+  ]);
   assert.deepEqual(cornerPixels.at, ['#55ffff', '#55ffff', '#000000']);
   // A horizontal line runs from edge to edge, so neighbours join.
-  const line = glyphAt(shown, 0xC4);
-  assert.deepEqual((await cellPixels(page, line.column, line.row, [[0, 0.5], [0.99, 0.5]])).at,
-                   ['#55ffff', '#55ffff']);
+  const line = glyphAt(shown, 0xc4);
+  assert.deepEqual(
+    (
+      await cellPixels(page, line.column, line.row, [
+        [0, 0.5],
+        [0.99, 0.5],
+      ])
+    ).at,
+    ['#55ffff', '#55ffff'],
+  );
   // A locked column's full block fills its cell; a letter and a digit are
   // drawn in their own colour on their background.
-  const block = glyphAt(shown, 0xDB);
+  const block = glyphAt(shown, 0xdb);
   const blockPixels = await cellPixels(page, block.column, block.row, []);
   assert.equal(blockPixels.foreground, blockPixels.all);
   for (const byte of ['D'.charCodeAt(0), '0'.charCodeAt(0)]) {
     const at = glyphAt(shown, byte);
     const pixels = await cellPixels(page, at.column, at.row, []);
-    assert.ok(pixels.foreground > 0 && pixels.background > 0,
-              `glyph ${byte} at ${JSON.stringify(at)}: ${JSON.stringify(pixels)}`);
+    assert.ok(
+      pixels.foreground > 0 && pixels.background > 0,
+      `glyph ${byte} at ${JSON.stringify(at)}: ${JSON.stringify(pixels)}`,
+    );
   }
   assert.deepEqual(problems, []);
   await page.screenshot({ path: resolve(screenshots, 'page-wide.png') });
   await page.close();
 });
 
-test('a run halted at the target panel ends on the native program\'s screen; each panel is spoken', async () => {
+test("a run halted at the target panel ends on the native program's screen; each panel is spoken", async () => {
   const args = ['2', '15', '10', '1000', 'ORCA'];
   const expected = nativeScreen(args, 'up');
-  const { page, problems } = await openPage(
-    'rain=2&panel=15&lock=10&chance=1000&code=ORCA', { pinClock: true });
+  const { page, problems } = await openPage('rain=2&panel=15&lock=10&chance=1000&code=ORCA', {
+    pinClock: true,
+  });
   await screenShows(page, targetLine);
   // Screen readers hear each panel's words, politely.
-  const spoken = () => page.$eval('#spoken', (region) => [region.getAttribute('aria-live'), region.textContent]);
-  assert.deepEqual(await spoken(), ['polite', [
-    'ORBITAL RELAY CONTROL ARRAY', 'Geostationary slot 112° east', 'Operator: Tethys Comms Consortium',
-    'Uplink 14.2 GHz encrypted'].join('\n')]);
+  const spoken = () =>
+    page.$eval('#spoken', (region) => [region.getAttribute('aria-live'), region.textContent]);
+  assert.deepEqual(await spoken(), [
+    'polite',
+    [
+      'ORBITAL RELAY CONTROL ARRAY',
+      'Geostationary slot 112° east',
+      'Operator: Tethys Comms Consortium',
+      'Uplink 14.2 GHz encrypted',
+    ].join('\n'),
+  ]);
   // An arrow's second half is still waiting when the rain begins.
   await page.keyboard.press('ArrowUp');
   await screenShows(page, 'DECRYPTION HALTED');
@@ -200,7 +260,8 @@ test('a megabyte pasted during the rain halts it as a key would, and the run end
     const data = new DataTransfer();
     data.setData('text/plain', text);
     document.activeElement.dispatchEvent(
-      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }),
+    );
   }, pasted);
   // The first pasted key halts the rain, the second closes the halted run.
   await programEnded(page);
@@ -209,10 +270,16 @@ test('a megabyte pasted during the rain halts it as a key would, and the run end
     dropped: window.decryptPage.queue.dropped,
     capacity: window.decryptPage.queue.capacity,
   }));
-  assert.ok(prompts.some((words) => words === 'DECRYPTION HALTED'), JSON.stringify(prompts));
+  assert.ok(
+    prompts.some((words) => words === 'DECRYPTION HALTED'),
+    JSON.stringify(prompts),
+  );
   assert.equal(dropped, pasted.length - capacity, 'what did not fit was dropped');
-  assert.deepEqual((await readText(page)).filter((line) => line.trim() !== ''), [],
-                   'a closing key with a character clears the screen');
+  assert.deepEqual(
+    (await readText(page)).filter((line) => line.trim() !== ''),
+    [],
+    'a closing key with a character clears the screen',
+  );
   assert.equal((await pageState(page)).exitStatus, 0);
   assert.deepEqual(problems, []);
   await page.close();
@@ -224,8 +291,11 @@ for (const speed of ['bogus', '0', '1e9']) {
     // The target panel is drawn after the screen was cleared.
     await screenShows(page, targetLine);
     const state = await pageState(page);
-    assert.equal(state.messages, 'decrypt: DECRYPT_SPEED takes a number from 0.001 to 1e+06 ' +
-                                 '(2 is twice as fast, 0.5 half as fast) or max; using the standard pace');
+    assert.equal(
+      state.messages,
+      'decrypt: DECRYPT_SPEED takes a number from 0.001 to 1e+06 ' +
+        '(2 is twice as fast, 0.5 half as fast) or max; using the standard pace',
+    );
     assert.equal(state.caption, `DECRYPT_SPEED=${speed} decrypt 0 0 0 0 ORCA`);
     assert.deepEqual(problems, []);
     await page.close();
@@ -233,23 +303,35 @@ for (const speed of ['bogus', '0', '1e9']) {
 }
 
 // The screen's box on the page, in CSS pixels.
-const screenBox = (page) => page.evaluate(() => {
-  const { left, right, top, bottom, width, height } =
-    document.getElementById('screen').getBoundingClientRect();
-  return {
-    left, right, top, bottom, width, height,
-    viewport: [window.innerWidth, window.innerHeight],
-    scrollWidth: document.documentElement.scrollWidth,
-    scrollHeight: document.documentElement.scrollHeight,
-  };
-});
+const screenBox = (page) =>
+  page.evaluate(() => {
+    const { left, right, top, bottom, width, height } = document
+      .getElementById('screen')
+      .getBoundingClientRect();
+    return {
+      left,
+      right,
+      top,
+      bottom,
+      width,
+      height,
+      viewport: [window.innerWidth, window.innerHeight],
+      scrollWidth: document.documentElement.scrollWidth,
+      scrollHeight: document.documentElement.scrollHeight,
+    };
+  });
 
 function assertFits(box, fills) {
   const [width, height] = box.viewport;
-  assert.ok(box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height,
-            `the screen is inside the window: ${JSON.stringify(box)}`);
+  assert.ok(
+    box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height,
+    `the screen is inside the window: ${JSON.stringify(box)}`,
+  );
   assert.ok(box.scrollWidth <= width && box.scrollHeight <= height, `no scrolling: ${JSON.stringify(box)}`);
-  assert.ok(Math.abs(box.width / box.height - 80 / 50) < 0.01, `the screen keeps its shape: ${JSON.stringify(box)}`);
+  assert.ok(
+    Math.abs(box.width / box.height - 80 / 50) < 0.01,
+    `the screen keeps its shape: ${JSON.stringify(box)}`,
+  );
   assert.ok(fills(box), `the screen fills the window: ${JSON.stringify(box)}`);
 }
 
@@ -263,10 +345,15 @@ test('a phone-sized screen fits, a tap starts the rain, and a turn refits it', a
   await screenShows(page, targetLine, { shown: false });
   await screenShows(page, /[01]/);
 
-  await page.emulate({ viewport: { ...phone, width: phone.height, height: phone.width, isLandscape: true },
-                       userAgent: await chromium.browser.userAgent() });
-  await page.waitForFunction((before) =>
-    document.getElementById('screen').getBoundingClientRect().width !== before, {}, upright.width);
+  await page.emulate({
+    viewport: { ...phone, width: phone.height, height: phone.width, isLandscape: true },
+    userAgent: await chromium.browser.userAgent(),
+  });
+  await page.waitForFunction(
+    (uprightWidth) => document.getElementById('screen').getBoundingClientRect().width !== uprightWidth,
+    {},
+    upright.width,
+  );
   assertFits(await screenBox(page), (box) => box.height > 0.5 * box.viewport[1]);
   assert.deepEqual(problems, []);
   await page.close();
@@ -276,7 +363,7 @@ test('a click beside the screen leaves the keys with the program, the focus show
   const { page, problems } = await openPage(pacedRain);
   await screenShows(page, targetLine);
   const box = await screenBox(page);
-  await page.mouse.click(box.left / 2, box.top + 10);  // the black beside the screen
+  await page.mouse.click(box.left / 2, box.top + 10); // the black beside the screen
   await page.click('#caption');
   const focus = await page.evaluate(() => ({
     id: document.activeElement.id,
@@ -296,17 +383,22 @@ test('a click beside the screen leaves the keys with the program, the focus show
 test('an abnormal end says so in one line and offers a new run', async () => {
   const { page, problems } = await openPage(pacedRain);
   await screenShows(page, targetLine);
-  // The next call the program makes for its keys throws: a built-in called
-  // on nothing, so the error is the page's own, as a real fault's would be.
-  await page.evaluate(() => { window.decryptPage.queue.take = Array.prototype.pop.bind(null); });
-  await page.keyboard.press('Enter');
+  // The page's next look at a key's modifiers throws: a built-in called on
+  // nothing, so the error is the page's own, as a real fault's would be. The
+  // key is one that does nothing to the button the end puts the focus on.
+  await page.evaluate(() => {
+    KeyboardEvent.prototype.getModifierState = Array.prototype.pop.bind(null);
+  });
+  await page.keyboard.press('x');
   await programEnded(page);
   const state = await pageState(page);
-  assert.equal(state.status,
-               'The program stopped unexpectedly (Cannot convert undefined or null to object).');
+  assert.equal(
+    state.status,
+    'The program stopped unexpectedly (Uncaught TypeError: Cannot convert undefined or null to object).',
+  );
   assert.equal(state.exitStatus, null);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
-  await page.keyboard.press('Enter');  // the focused Run again
+  await page.keyboard.press('Enter'); // the focused Run again
   await page.waitForFunction(() => window.decryptPage.runs === 2);
   await screenShows(page, targetLine);
   assert.deepEqual(problems, []);
@@ -314,13 +406,24 @@ test('an abnormal end says so in one line and offers a new run', async () => {
 });
 
 const errorCases = [
-  { name: 'a code of three characters', query: 'code=ABC',
-    message: 'ERROR: Incorrect target code, must be four characters.' },
-  { name: 'a directory file that is not there', query: 'code=ORCA&hosts=missing.dat',
-    message: 'Error: hosts.dat not found.', notFound: 1 },
+  {
+    name: 'a code of three characters',
+    query: 'code=ABC',
+    message: 'ERROR: Incorrect target code, must be four characters.',
+  },
+  {
+    name: 'a directory file that is not there',
+    query: 'code=ORCA&hosts=missing.dat',
+    message: 'Error: hosts.dat not found.',
+    notFound: 1,
+  },
   // Never fetched: the program finds no file.
-  { name: 'a directory file on another site', query: 'code=ORCA&hosts=http://example.com/hosts.dat',
-    message: 'Error: hosts.dat not found.', caption: 'http://example.com/hosts.dat is not on this site' },
+  {
+    name: 'a directory file on another site',
+    query: 'code=ORCA&hosts=http://example.com/hosts.dat',
+    message: 'Error: hosts.dat not found.',
+    caption: 'http://example.com/hosts.dat is not on this site',
+  },
 ];
 
 const isNotFound = (problem) => problem.includes('status of 404');
@@ -334,7 +437,10 @@ for (const { name, query, message, caption, notFound = 0 } of errorCases) {
     assert.equal(state.exitStatus, 0);
     if (caption) assert.match(state.caption, new RegExp(caption.replaceAll('.', '\\.')));
     assert.equal(problems.filter(isNotFound).length, notFound);
-    assert.deepEqual(problems.filter((problem) => !isNotFound(problem)), []);
+    assert.deepEqual(
+      problems.filter((problem) => !isNotFound(problem)),
+      [],
+    );
     await page.close();
   });
 }
@@ -359,14 +465,32 @@ test('the page opens again once its site has gone, its cache one entry per file'
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60_000 });
   for (const query of ['speed=max', 'rain=3&code=ABC', 'panel=9&hosts=hosts.dat']) {
     await page.goto(`${site.origin}/index.html?${query}`);
-    await page.waitForFunction(() => window.decryptPage?.phase === 'running' ||
-                                     window.decryptPage?.phase === 'ended');
+    await page.waitForFunction(
+      () => window.decryptPage?.phase === 'running' || window.decryptPage?.phase === 'ended',
+    );
   }
   const kept = await page.evaluate(async () =>
-    (await (await caches.open('decrypt-page')).keys()).map((request) => request.url));
+    (await (await caches.open('decrypt-page')).keys()).map((request) => request.url),
+  );
   const files = kept.map((url) => new URL(url).pathname).sort();
-  assert.deepEqual(files, ['/', '/decrypt.js', '/decrypt.wasm', '/hosts.dat', '/index.html']);
-  assert.ok(kept.every((url) => !url.includes('?')), JSON.stringify(kept));
+  assert.deepEqual(files, [
+    '/',
+    '/address.js',
+    '/decrypt.js',
+    '/decrypt.wasm',
+    '/fitting.js',
+    '/hosts.dat',
+    '/index.html',
+    '/key_input.js',
+    '/page.js',
+    '/program.js',
+    '/screen_painter.js',
+    '/spoken.js',
+  ]);
+  assert.ok(
+    kept.every((url) => !url.includes('?')),
+    JSON.stringify(kept),
+  );
 
   site.stop();
   await page.goto(`${site.origin}/index.html?rain=5&speed=max`);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "console/key_rules.h"
 #include "console/key_table.h"
@@ -108,5 +109,90 @@ INSTANTIATE_TEST_SUITE_P(
         CharacterCase{"BeyondAsciiComesFromNoKey", U'\u00e9', console::KeyEvent{true, 0, 0, 0x82}},
         CharacterCase{"NotInTheCodePage", U'\u20ac', std::nullopt}),
     test_support::case_name<CharacterCase>);
+
+struct BrowserCase {
+    const char* name;
+    BrowserKey key;
+    bool programs;             // whether the program sees the press at all
+    std::optional<int> value;  // what the program's key read makes of it
+};
+
+class BrowserKeyPress : public testing::TestWithParam<BrowserCase> {};
+
+TEST_P(BrowserKeyPress, IsTheProgramsOrTheBrowsers) {
+    const BrowserCase& c = GetParam();
+    const std::optional<console::KeyEvent> press = browser_key_press(c.key);
+    ASSERT_EQ(press.has_value(), c.programs);
+    if (press) {
+        EXPECT_EQ(console::read_value_of(*press), c.value);
+    }
+}
+
+constexpr std::uint32_t ctrl_alt = page_ctrl | page_alt;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrowserKeyPress,
+    testing::Values(
+        BrowserCase{"Letter", {"KeyA", "a"}, true, 'a'},
+        BrowserCase{"ShiftedLetter", {"KeyA", "A", page_shift}, true, 'A'},
+        BrowserCase{"CtrlCIsTheProgramsKey", {"KeyC", "c", page_ctrl}, true, 3},
+        BrowserCase{"AltLetterAsTheTableSays", {"KeyA", "a", page_alt}, true, ext(30)},
+        BrowserCase{"KeyNamedByItsName", {"F5", "F5"}, true, ext(63)},
+        BrowserCase{"EnterTypesNoCharacterOfItsName", {"Enter", "Enter"}, true, 13},
+        BrowserCase{"AltGrIsAltGrAloneThoughCtrlAndAltCome",
+                    {"KeyQ", "@", page_alt_graph | ctrl_alt}, true, '@'},
+        BrowserCase{"KeypadWithoutNumLockIsTheKeyMarkedOnIt", {"Numpad8", "ArrowUp"}, true,
+                    ext(72)},
+        BrowserCase{"KeypadWithNumLockTypesItsDigit", {"Numpad8", "8", page_num_lock}, true, '8'},
+        BrowserCase{"KeyWithoutANameStillTypes", {"IntlBackslash", "<"}, true, '<'},
+        BrowserCase{"CharacterBeyondAsciiFromAnUnnamedKey", {"IntlRo", "\u00e9"}, true,
+                    static_cast<std::int8_t>(0x82)},
+        BrowserCase{"CharacterNotInTheCodePage", {"", "\u20ac"}, false, std::nullopt},
+        BrowserCase{"ModifierAlone", {"ShiftLeft", "Shift", page_shift}, false, std::nullopt},
+        BrowserCase{"DeadKey", {"Quote", "Dead"}, false, std::nullopt},
+        BrowserCase{"KeyBeingComposed", {"KeyA", "a", 0, true}, false, std::nullopt},
+        BrowserCase{"WithTheSystemsKey", {"KeyA", "a", page_meta}, false, std::nullopt},
+        BrowserCase{"CtrlShiftLetterIsTheBrowsers", {"KeyC", "C", page_ctrl | page_shift}, false,
+                    std::nullopt},
+        BrowserCase{"CtrlShiftDigitIsTheProgramsKey", {"Digit1", "!", page_ctrl | page_shift},
+                    true, std::nullopt}),
+    test_support::case_name<BrowserCase>);
+
+console::KeyEvent letter(char byte) {
+    return console::KeyEvent{true, static_cast<std::uint16_t>(byte), 0, static_cast<std::uint8_t>(byte)};
+}
+
+std::string taken(KeyQueue& queue) {
+    std::string bytes;
+    while (const std::optional<console::KeyEvent> event = queue.take())
+        bytes += static_cast<char>(event->character);
+    return bytes;
+}
+
+TEST(KeyQueue, AFullQueueDropsWhatComesAndCountsItWhatItHoldsStays) {
+    KeyQueue queue(3);
+    std::string pushed;
+    for (const char byte : std::string("abcde"))
+        pushed += queue.push(letter(byte)) ? '+' : '-';
+    EXPECT_EQ(pushed, "+++--");
+    EXPECT_EQ(queue.dropped(), 2U);
+    EXPECT_EQ(queue.waiting().size(), 3U);
+    EXPECT_EQ(taken(queue), "abc");
+}
+
+TEST(KeyQueue, WaitingEventsStayUntilTakenAndRoomTakenOutIsRoomAgain) {
+    KeyQueue queue(2);
+    ASSERT_TRUE(queue.push(letter('a')));
+    ASSERT_TRUE(queue.push(letter('b')));
+    EXPECT_EQ(queue.waiting().size(), 2U);
+    EXPECT_EQ(queue.waiting().size(), 2U) << "looking takes nothing";
+    EXPECT_EQ(queue.take(), letter('a'));
+    ASSERT_TRUE(queue.push(letter('c')));
+    EXPECT_FALSE(queue.push(letter('d')));
+    ASSERT_EQ(queue.waiting().size(), 2U);
+    EXPECT_EQ(queue.waiting().front(), letter('b'));
+    EXPECT_EQ(taken(queue), "bc");
+    EXPECT_EQ(queue.take(), std::nullopt);
+}
 
 }  // namespace
