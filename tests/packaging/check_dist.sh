@@ -243,6 +243,7 @@ check_windows_zip() {
 check_web_tarball() {
     local site=$pane_work/site
     in_folder "$tarball" "" README.txt decrypt.js decrypt.wasm hosts.dat index.html offline.js \
+        page.js address.js program.js key_input.js screen_painter.js fitting.js spoken.js \
         >"$pane_work/expected"
     tar --list --gzip --file "$dist/$tarball.tar.gz" >"$pane_work/listed"
     same_lines "$tarball.tar.gz's entries" "$pane_work/expected" "$pane_work/listed"
