@@ -17,7 +17,7 @@
 
 #include "console/cell.h"
 #include "console/console.h"
-#include "fuzz_checking.h"
+#include "fuzz/fuzz_checking.h"
 
 namespace fuzz_script {
 

@@ -27,7 +27,7 @@
 #include "app/target_panel.h"
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "fuzz_checking.h"
+#include "fuzz/fuzz_checking.h"
 
 namespace {
 

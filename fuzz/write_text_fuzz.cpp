@@ -13,7 +13,7 @@
 
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "console_script.h"
+#include "fuzz/console_script.h"
 
 namespace {
 

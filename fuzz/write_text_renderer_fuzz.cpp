@@ -19,7 +19,7 @@
 
 #include "console/console.h"
 #include "console/terminal.h"
-#include "console_script.h"
+#include "fuzz/console_script.h"
 #include "vt/capabilities.h"
 #include "vt/output_sink.h"
 #include "vt/renderer.h"

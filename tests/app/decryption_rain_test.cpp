@@ -12,12 +12,12 @@
 #include "app/run_settings.h"
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "rain_replay.h"
+#include "tests/app/rain_replay.h"
 #include "runtime/random_source.h"
-#include "screen_text.h"
-#include "testing/case_name.h"
-#include "testing/keys.h"
-#include "testing/pinned_clock.h"
+#include "tests/app/screen_text.h"
+#include "testing/support/case_name.h"
+#include "testing/support/keys.h"
+#include "testing/support/pinned_clock.h"
 
 namespace {
 

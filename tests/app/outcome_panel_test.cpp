@@ -12,9 +12,9 @@
 #include "app/target_directory.h"
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "screen_text.h"
-#include "testing/case_name.h"
-#include "testing/keys.h"
+#include "tests/app/screen_text.h"
+#include "testing/support/case_name.h"
+#include "testing/support/keys.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include "app/run_settings.h"
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "rain_replay.h"
-#include "recording_terminal.h"
+#include "tests/app/rain_replay.h"
+#include "tests/app/recording_terminal.h"
 #include "runtime/random_source.h"
-#include "screen_text.h"
-#include "testing/case_name.h"
-#include "testing/directory_bytes.h"
-#include "testing/in_process_run.h"
-#include "testing/keys.h"
-#include "testing/temp_directory.h"
+#include "tests/app/screen_text.h"
+#include "testing/support/case_name.h"
+#include "testing/support/directory_bytes.h"
+#include "testing/support/in_process_run.h"
+#include "testing/support/keys.h"
+#include "testing/support/temp_directory.h"
 
 namespace {
 

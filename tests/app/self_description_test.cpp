@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/case_name.h"
-#include "testing/temp_directory.h"
+#include "testing/support/case_name.h"
+#include "testing/support/temp_directory.h"
 
 namespace {
 

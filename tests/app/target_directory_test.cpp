@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "testing/case_name.h"
-#include "testing/directory_bytes.h"
+#include "testing/support/case_name.h"
+#include "testing/support/directory_bytes.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/memory_terminal.h"
-#include "testing/case_name.h"
-#include "testing/directory_bytes.h"
+#include "testing/support/case_name.h"
+#include "testing/support/directory_bytes.h"
 
 namespace {
 

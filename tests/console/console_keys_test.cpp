@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "testing/keys.h"
+#include "testing/support/keys.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "console/key_event.h"
 #include "console/key_table.h"
 #include "console/memory_terminal.h"
-#include "testing/case_name.h"
-#include "testing/keys.h"
+#include "testing/support/case_name.h"
+#include "testing/support/keys.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "testing/case_name.h"
-#include "testing/keys.h"
+#include "testing/support/case_name.h"
+#include "testing/support/keys.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "console_test_support.h"
-#include "testing/case_name.h"
+#include "tests/console/console_test_support.h"
+#include "testing/support/case_name.h"
 
 namespace {
 

@@ -18,16 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "testing/directory_bytes.h"
-#include "testing/pty_harness.h"
-#include "testing/temp_directory.h"
+#include "testing/pty/pty_harness.h"
+#include "testing/support/directory_bytes.h"
+#include "testing/support/temp_directory.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Arguments = std::vector<std::string>;
-using e2e::ChildOptions;
-using e2e::PtySession;
+using pty_harness::ChildOptions;
+using pty_harness::PtySession;
 
 // Every digit after the warm-up locks its column: the rain completes on its own.
 const Arguments completing_rain{"10", "11", "14", "1", "ABCD"};
@@ -97,7 +97,7 @@ TEST_F(WatchedRun, CompleteRunLeaksNothingAndTouchesNoInvalidMemory) {
     play_complete_run(session);
     ASSERT_TRUE(WIFEXITED(session.exit_status())) << "status " << session.exit_status();
     EXPECT_EQ(WEXITSTATUS(session.exit_status()), 0) << file_text(log);
-    EXPECT_TRUE(e2e::same_settings(session.settings(), session.initial_settings()));
+    EXPECT_TRUE(pty_harness::same_settings(session.settings(), session.initial_settings()));
 }
 
 // --- Files: hosts.dat is opened read-only, nothing is created, changed or
@@ -288,7 +288,7 @@ TEST_F(FileAccess, CompleteRunReadsTheDirectoryAndWritesOnlyToTheTerminal) {
 TEST_F(FileAccess, WithoutATerminalNothingIsWrittenButTheNotice) {
     ChildOptions child = traced();
     child.controlling_terminal = false;
-    child.standard_output = e2e::StandardOutput::pipe;
+    child.standard_output = pty_harness::StandardOutput::pipe;
     child.capture_standard_error = true;
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_exit(watched_run_deadline));

@@ -24,19 +24,19 @@
 #include "console/key_event.h"
 #include "console/screen.h"
 #include "runtime/utf8.h"
-#include "testing/case_name.h"
-#include "testing/directory_bytes.h"
-#include "testing/in_process_run.h"
-#include "testing/keys.h"
-#include "testing/pty_harness.h"
-#include "testing/shown_screen.h"
-#include "testing/temp_directory.h"
+#include "testing/pty/pty_harness.h"
+#include "testing/pty/shown_screen.h"
+#include "testing/support/case_name.h"
+#include "testing/support/directory_bytes.h"
+#include "testing/support/in_process_run.h"
+#include "testing/support/keys.h"
+#include "testing/support/temp_directory.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::ChildOptions;
-using e2e::PtySession;
+using pty_harness::ChildOptions;
+using pty_harness::PtySession;
 using test_support::Arguments;
 
 // A complete run draws a few thousand digits; a sanitizer build on a loaded
@@ -66,7 +66,7 @@ ScreenPicture picture_of(CellAt cell_at) {
         std::string glyph_row;
         std::string colour_row;
         for (int column = 1; column <= 80; ++column) {
-            const e2e::ScreenCell cell = cell_at(column, row);
+            const pty_harness::ScreenCell cell = cell_at(column, row);
             runtime::append_utf8(glyph_row, cell.glyph);
             colour_row += colour_letter(cell.foreground);
             colour_row += colour_letter(cell.background);
@@ -99,7 +99,7 @@ ScreenPicture picture_of(const PtySession& session) {
 
 ScreenPicture picture_of(const console::Screen& screen) {
     return picture_of([&](int column, int row) {
-        return e2e::as_shown(screen.cell(console::Position{column, row}));
+        return pty_harness::as_shown(screen.cell(console::Position{column, row}));
     });
 }
 
@@ -145,7 +145,7 @@ protected:
 void expect_clean_exit(const PtySession& session) {
     ASSERT_TRUE(WIFEXITED(session.exit_status())) << "status " << session.exit_status();
     EXPECT_EQ(WEXITSTATUS(session.exit_status()), 0);
-    EXPECT_TRUE(e2e::same_settings(session.settings(), session.initial_settings()));
+    EXPECT_TRUE(pty_harness::same_settings(session.settings(), session.initial_settings()));
     EXPECT_TRUE(session.pen_has_default_colours());
 }
 
@@ -247,7 +247,7 @@ bool halted_panel_shown(const PtySession& session) {
 bool halted_panel_in_panel_colour(const PtySession& session) {
     for (int row = 12; row <= 14; ++row) {
         for (int column = 29; column <= 55; ++column) {
-            const e2e::ScreenCell cell = session.cell(column, row);
+            const pty_harness::ScreenCell cell = session.cell(column, row);
             if (cell.foreground != panel_foreground || cell.background != 0) return false;
         }
     }
@@ -257,7 +257,7 @@ bool halted_panel_in_panel_colour(const PtySession& session) {
 bool screen_cleared_in_default_colours(const PtySession& session) {
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
-            const e2e::ScreenCell cell = session.cell(column, row);
+            const pty_harness::ScreenCell cell = session.cell(column, row);
             if (cell.glyph != U' ' || cell.foreground || cell.background) return false;
         }
     }
@@ -279,11 +279,11 @@ class HaltedRun : public RunEndToEnd, public testing::WithParamInterface<HaltedR
 
 TEST_P(HaltedRun, ShowsTheHaltedPanelAndRestoresOnlyAfterTwoCharacters) {
     const HaltedRunCase& run = GetParam();
-    PtySession session(e2e::with_speed(pinned_run(endless_rain), ""));
+    PtySession session(pty_harness::with_speed(pinned_run(endless_rain), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send(enter_key.bytes);
     ASSERT_TRUE(
-        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
+        session.wait_until([&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
     session.send(run.halting_key);
 
     if (!run.closing_key.empty()) {
@@ -304,7 +304,7 @@ TEST_P(HaltedRun, ShowsTheHaltedPanelAndRestoresOnlyAfterTwoCharacters) {
         EXPECT_FALSE(session.cursor_visible());
         EXPECT_TRUE(halted_panel_shown(session));
         EXPECT_TRUE(halted_panel_in_panel_colour(session));
-        EXPECT_TRUE(e2e::rain_digits_shown(session, rain_foreground))
+        EXPECT_TRUE(pty_harness::rain_digits_shown(session, rain_foreground))
             << "the rain stays around the panel";
     }
 }
@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- The pace a user sees, and the variable that sets it.
 
 TEST_F(RunEndToEnd, StandardPaceMakesAShortRainLastAboutASecond) {
-    PtySession session(e2e::with_speed(pinned_run({"10", "11", "14", "100", "X9K2"}), ""));
+    PtySession session(pty_harness::with_speed(pinned_run({"10", "11", "14", "100", "X9K2"}), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     const auto key_sent = std::chrono::steady_clock::now();
     session.send(enter_key.bytes);
@@ -335,7 +335,7 @@ TEST_F(RunEndToEnd, StandardPaceMakesAShortRainLastAboutASecond) {
 }
 
 TEST_F(RunEndToEnd, AnUnreadableSpeedIsNamedOnStandardErrorAndTheRunGoesOn) {
-    ChildOptions child = e2e::with_speed(pinned_run(endless_rain), "fast");
+    ChildOptions child = pty_harness::with_speed(pinned_run(endless_rain), "fast");
     child.capture_standard_error = true;
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_raw_input());

@@ -1,4 +1,4 @@
-#include "storm_schedule.h"
+#include "tests/e2e/storm_schedule.h"
 
 #include <signal.h>
 #include <string.h>

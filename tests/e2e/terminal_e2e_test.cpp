@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "testing/case_name.h"
-#include "testing/directory_bytes.h"
-#include "testing/pty_harness.h"
-#include "testing/shown_screen.h"
-#include "testing/temp_directory.h"
+#include "testing/pty/pty_harness.h"
+#include "testing/pty/shown_screen.h"
+#include "testing/support/case_name.h"
+#include "testing/support/directory_bytes.h"
+#include "testing/support/temp_directory.h"
 
 namespace {
 
-using e2e::ChildOptions;
-using e2e::PtySession;
+using pty_harness::ChildOptions;
+using pty_harness::PtySession;
 
 const std::vector<std::string> endless_rain_arguments{"10", "11", "14", "100000", "ABCD"};
 constexpr int rain_foreground = 10;   // colour 10, light green, is ANSI bright green
@@ -65,7 +65,7 @@ void expect_exit_status_zero(const PtySession& session) {
 }
 
 void expect_terminal_as_found(const PtySession& session) {
-    EXPECT_TRUE(e2e::same_settings(session.settings(), session.initial_settings()));
+    EXPECT_TRUE(pty_harness::same_settings(session.settings(), session.initial_settings()));
     EXPECT_TRUE(session.pen_has_default_colours());
 }
 
@@ -88,7 +88,7 @@ TEST_P(PanelColour, ScreenClearedInPanelColourWithCursorHidden) {
     const PanelColourCase& colour = GetParam();
     PtySession session(options({"10", colour.panel_colour, "14", "500", "ABCD"}));
     ASSERT_TRUE(session.wait_for_raw_input());
-    EXPECT_TRUE(e2e::whole_screen_in(session, colour.foreground, colour.background));
+    EXPECT_TRUE(pty_harness::whole_screen_in(session, colour.foreground, colour.background));
     EXPECT_FALSE(session.cursor_visible());
 }
 
@@ -164,10 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Standard output away from the terminal, as a pipe or a file.
 class RedirectedOutput : public TerminalEndToEnd,
-                         public testing::WithParamInterface<e2e::StandardOutput> {
+                         public testing::WithParamInterface<pty_harness::StandardOutput> {
 protected:
     std::string standard_output_of(const PtySession& session) const {
-        if (GetParam() == e2e::StandardOutput::pipe) return session.standard_output();
+        if (GetParam() == pty_harness::StandardOutput::pipe) return session.standard_output();
         std::ifstream file(output_file(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), {});
     }
@@ -176,7 +176,7 @@ protected:
 
 TEST_P(RedirectedOutput, MissingDirectoryReportedThereOnly) {
     std::filesystem::remove(directory_.path() / "hosts.dat");
-    ChildOptions child = e2e::with_speed(options(endless_rain_arguments), "");
+    ChildOptions child = pty_harness::with_speed(options(endless_rain_arguments), "");
     child.standard_output = GetParam();
     child.standard_output_file = output_file();
     PtySession session(child);
@@ -190,19 +190,19 @@ TEST_P(RedirectedOutput, MissingDirectoryReportedThereOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StandardOutput, RedirectedOutput,
-                         testing::Values(e2e::StandardOutput::pipe, e2e::StandardOutput::file),
-                         [](const testing::TestParamInfo<e2e::StandardOutput>& param_info) {
-                             return param_info.param == e2e::StandardOutput::pipe ? "Pipe" : "File";
+                         testing::Values(pty_harness::StandardOutput::pipe, pty_harness::StandardOutput::file),
+                         [](const testing::TestParamInfo<pty_harness::StandardOutput>& param_info) {
+                             return param_info.param == pty_harness::StandardOutput::pipe ? "Pipe" : "File";
                          });
 
 // --- Keys.
 
 TEST_F(TerminalEndToEnd, CtrlCAtTheKeyWaitIsAKeyAndTheRunGoesOn) {
-    PtySession session(e2e::with_speed(options(endless_rain_arguments), ""));
+    PtySession session(pty_harness::with_speed(options(endless_rain_arguments), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send("\x03");
     ASSERT_TRUE(
-        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
+        session.wait_until([&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
     EXPECT_FALSE(session.exited());
 
     session.send("x");  // halts the rain; the first closing read takes it
@@ -234,13 +234,13 @@ TEST_F(TerminalEndToEnd, CompleteRunEndedByArrowLeavesScreenButRestoresSettingsA
 // --- Resizing and stopping: the screen comes back.
 
 TEST_F(TerminalEndToEnd, ResizeRepaintsTheScreen) {
-    PtySession session(e2e::with_speed(options(endless_rain_arguments), ""));
+    PtySession session(pty_harness::with_speed(options(endless_rain_arguments), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.resize(40, 10);
     session.resize(80, 25);
     ASSERT_TRUE(session.wait_until([&] {
         return session.cell(24, 10).glyph == U'\u250C' &&
-               e2e::whole_screen_in(session, panel_foreground, 0);
+               pty_harness::whole_screen_in(session, panel_foreground, 0);
     }));
     EXPECT_TRUE(session.in_raw_input());
 }
@@ -249,12 +249,12 @@ TEST_F(TerminalEndToEnd, ResizeRepaintsTheScreen) {
 // stands in the middle of each larger window, drawn whole, and in the corner
 // of a smaller one.
 TEST_F(TerminalEndToEnd, ResizeAcrossTheScreensSizeCentresItAgain) {
-    PtySession session(e2e::with_speed(options(endless_rain_arguments), ""));
+    PtySession session(pty_harness::with_speed(options(endless_rain_arguments), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
-    const auto panel_screen_at = [&](e2e::ScreenOffset offset) {
-        return e2e::screen_cell(session, 24, 10, offset).glyph == U'\u250C' &&
-               e2e::whole_screen_in(session, panel_foreground, 0, offset) &&
-               e2e::margins_blank(session, offset);
+    const auto panel_screen_at = [&](pty_harness::ScreenOffset offset) {
+        return pty_harness::screen_cell(session, 24, 10, offset).glyph == U'\u250C' &&
+               pty_harness::whole_screen_in(session, panel_foreground, 0, offset) &&
+               pty_harness::margins_blank(session, offset);
     };
     session.resize(160, 50);
     EXPECT_TRUE(session.wait_until([&] { return panel_screen_at({40, 12}); }));
@@ -269,11 +269,11 @@ TEST_F(TerminalEndToEnd, ResizeAcrossTheScreensSizeCentresItAgain) {
 }
 
 TEST_F(TerminalEndToEnd, CtrlZHandsTheTerminalBackAndContinuingRepaints) {
-    PtySession session(e2e::with_speed(options(endless_rain_arguments), ""));
+    PtySession session(pty_harness::with_speed(options(endless_rain_arguments), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send("\r");
     ASSERT_TRUE(
-        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
+        session.wait_until([&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
     session.send("\x1a");
     ASSERT_TRUE(session.wait_for_stop());
     expect_terminal_as_found(session);
@@ -312,20 +312,20 @@ protected:
         if (stage == Stage::pause) {
             ASSERT_TRUE(session.wait_until([&] {
                 return !session.cursor_visible() &&
-                       e2e::whole_screen_in(session, panel_foreground, 0);
+                       pty_harness::whole_screen_in(session, panel_foreground, 0);
             }));
             return;
         }
         ASSERT_TRUE(session.wait_for_raw_input());
         session.send("\r");
         ASSERT_TRUE(
-            session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
+            session.wait_until([&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
     }
 };
 
 TEST_P(EndingSignal, EndsBySignalWithSettingsAndCursorRestoredAndScreenLeft) {
     const SignalCase& signal_case = GetParam();
-    PtySession session(e2e::with_speed(options(endless_rain_arguments), ""));
+    PtySession session(pty_harness::with_speed(options(endless_rain_arguments), ""));
     reach(session, signal_case.stage);
     if (signal_case.keys.empty())
         session.send_signal(signal_case.signal_number);
@@ -369,7 +369,7 @@ void PrintTo(const LocaleCase& test_case, std::ostream* out) {
 class NonUtf8Locale : public TerminalEndToEnd, public testing::WithParamInterface<LocaleCase> {};
 
 TEST_P(NonUtf8Locale, PanelBorderStaysReadable) {
-    ChildOptions child = e2e::with_speed(options(endless_rain_arguments), "");
+    ChildOptions child = pty_harness::with_speed(options(endless_rain_arguments), "");
     child.environment.insert(child.environment.end(), {{"LANG", "C"}, {"TERM", GetParam().term}});
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_raw_input());
@@ -424,13 +424,13 @@ INSTANTIATE_TEST_SUITE_P(Terminals, MonochromeTerminal, testing::Values("vt100",
 // --- Without a terminal, or when it goes away.
 
 TEST_F(TerminalEndToEnd, TerminalClosedDuringRainEndsTheRunPromptly) {
-    ChildOptions child = e2e::with_speed(options(endless_rain_arguments), "");
+    ChildOptions child = pty_harness::with_speed(options(endless_rain_arguments), "");
     child.ignore_hang_up = true;
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send("\r");
     ASSERT_TRUE(
-        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
+        session.wait_until([&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
     const auto processor_time_before = session.processor_time();
     session.hang_up();
     ASSERT_TRUE(session.wait_for_exit());
@@ -460,9 +460,9 @@ class WithoutTerminal : public TerminalEndToEnd,
                         public testing::WithParamInterface<NoTerminalCase> {};
 
 TEST_P(WithoutTerminal, EndsOnItsOwnAndSaysWhyOnStandardError) {
-    ChildOptions child = e2e::with_speed(options(GetParam().arguments), "");
+    ChildOptions child = pty_harness::with_speed(options(GetParam().arguments), "");
     child.controlling_terminal = false;
-    child.standard_output = e2e::StandardOutput::pipe;
+    child.standard_output = pty_harness::StandardOutput::pipe;
     child.capture_standard_error = true;
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_exit());
@@ -505,7 +505,7 @@ class AskedAboutItself : public TerminalEndToEnd,
 
 TEST_P(AskedAboutItself, AnswersOnStandardOutputAndLeavesTheTerminalAlone) {
     ChildOptions child = options({GetParam().argument});
-    child.standard_output = e2e::StandardOutput::pipe;
+    child.standard_output = pty_harness::StandardOutput::pipe;
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_exit());
     expect_exit_status_zero(session);
@@ -531,7 +531,7 @@ INSTANTIATE_TEST_SUITE_P(
 // shell's user sees it: the first clear wiped the first.
 
 TEST_F(TerminalEndToEnd, WrongSpeedIsSaidAgainOnceTheScreenIsHandedBack) {
-    ChildOptions child = e2e::with_speed(options({"10", "11", "14", "100", "ABCD"}), "fast");
+    ChildOptions child = pty_harness::with_speed(options({"10", "11", "14", "100", "ABCD"}), "fast");
     child.capture_standard_error = true;
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_raw_input());

@@ -8,9 +8,9 @@
 
 #include "app/directory_stream.h"
 #include "app/target_directory.h"
-#include "hostsdat_test_support.h"
+#include "tests/tools/hostsdat_test_support.h"
 #include "runtime/owned_file.h"
-#include "testing/temp_directory.h"
+#include "testing/support/temp_directory.h"
 #include "tools/hostsdat/directory_inspection.h"
 #include "tools/hostsdat/source_parser.h"
 

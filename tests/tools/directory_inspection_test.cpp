@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/target_directory.h"
-#include "hostsdat_test_support.h"
-#include "testing/case_name.h"
-#include "testing/directory_bytes.h"
+#include "tests/tools/hostsdat_test_support.h"
+#include "testing/support/case_name.h"
+#include "testing/support/directory_bytes.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include "console/key_event.h"
 #include "console/memory_terminal.h"
 #include "console/screen.h"
-#include "hostsdat_test_support.h"
-#include "testing/case_name.h"
-#include "testing/directory_bytes.h"
-#include "testing/in_process_run.h"
-#include "testing/keys.h"
-#include "testing/temp_directory.h"
+#include "tests/tools/hostsdat_test_support.h"
+#include "testing/support/case_name.h"
+#include "testing/support/directory_bytes.h"
+#include "testing/support/in_process_run.h"
+#include "testing/support/keys.h"
+#include "testing/support/temp_directory.h"
 #include "tools/hostsdat/cp437_text.h"
 
 namespace {

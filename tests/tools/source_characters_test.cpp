@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/case_name.h"
+#include "testing/support/case_name.h"
 
 namespace {
 

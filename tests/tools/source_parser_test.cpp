@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "hostsdat_test_support.h"
-#include "testing/case_name.h"
+#include "tests/tools/hostsdat_test_support.h"
+#include "testing/support/case_name.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "tools/screenshots/svg_picture.h"
-#include "testing/case_name.h"
+#include "testing/support/case_name.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "testing/case_name.h"
+#include "testing/support/case_name.h"
 
 namespace console {
 

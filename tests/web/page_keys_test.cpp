@@ -8,7 +8,7 @@
 
 #include "console/key_rules.h"
 #include "console/key_table.h"
-#include "testing/case_name.h"
+#include "testing/support/case_name.h"
 
 namespace {
 

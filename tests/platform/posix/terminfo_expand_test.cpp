@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/posix/terminfo_database.h"
-#include "testing/case_name.h"
+#include "testing/support/case_name.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "console/key_event.h"
 #include "console/memory_terminal.h"
 #include "console/screen.h"
-#include "testing/keys.h"
-#include "testing/pinned_clock.h"
-#include "testing/temp_directory.h"
+#include "testing/support/keys.h"
+#include "testing/support/pinned_clock.h"
+#include "testing/support/temp_directory.h"
 
 namespace test_support {
 

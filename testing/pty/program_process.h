@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace e2e {
+namespace pty_harness {
 
 enum class StandardOutput { terminal, pipe, file };
 
@@ -109,4 +109,4 @@ private:
     std::optional<std::chrono::microseconds> final_processor_time_;
 };
 
-}  // namespace e2e
+}  // namespace pty_harness
