@@ -181,6 +181,7 @@ struct FileUse {
     int directory_opens = 0;  // successful read-only opens of hosts.dat
     int terminal_writes = 0;
     int standard_output_writes = 0;
+    int standard_error_writes = 0;
 };
 
 // Walks the trace, keeping track of which descriptors are the terminal and
@@ -234,6 +235,8 @@ private:
             ++use_.terminal_writes;
         else if (known == descriptors_.end() && descriptor == 1)
             ++use_.standard_output_writes;
+        else if (known == descriptors_.end() && descriptor == 2)
+            ++use_.standard_error_writes;
         else if (known == descriptors_.end())
             use_.problems.push_back(call.name + "(" + call.arguments + ")");
     }
@@ -283,6 +286,7 @@ TEST_F(FileAccess, CompleteRunReadsTheDirectoryAndWritesOnlyToTheTerminal) {
     EXPECT_TRUE(use.problems.empty()) << joined(use.problems);
     EXPECT_EQ(use.directory_opens, 1);
     EXPECT_GT(use.terminal_writes, 0) << "the trace shows no drawing at all";
+    EXPECT_EQ(use.standard_error_writes, 0);
 }
 
 TEST_F(FileAccess, WithoutATerminalNothingIsWrittenButTheNotice) {
@@ -300,6 +304,7 @@ TEST_F(FileAccess, WithoutATerminalNothingIsWrittenButTheNotice) {
     EXPECT_EQ(use.directory_opens, 1);
     EXPECT_EQ(use.terminal_writes, 0);
     EXPECT_EQ(use.standard_output_writes, 0);
+    EXPECT_EQ(use.standard_error_writes, 1);  // the notice, in one piece
     EXPECT_EQ(session.standard_output(), "");
     EXPECT_EQ(session.standard_error(),
               "decrypt: no terminal to draw on (it draws on /dev/tty, and there is none)\n");
