@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,20 @@
 namespace pty_harness {
 
 enum class StandardOutput { terminal, pipe, file };
+
+// The name a parameterised test takes it by.
+inline const char* standard_output_name(StandardOutput output) {
+    switch (output) {
+        case StandardOutput::terminal: return "Terminal";
+        case StandardOutput::pipe: return "Pipe";
+        case StandardOutput::file: return "File";
+    }
+    return "";
+}
+
+inline void PrintTo(StandardOutput output, std::ostream* out) {
+    *out << standard_output_name(output);
+}
 
 struct ChildOptions {
     std::vector<std::string> arguments;  // after the program's name

@@ -5,6 +5,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -432,6 +433,10 @@ struct ShowLength {
     double shortest_seconds;
     double longest_seconds;
 };
+
+void PrintTo(const ShowLength& c, std::ostream* out) {
+    *out << "lock chance " << c.lock_chance;
+}
 
 class RainPace : public testing::TestWithParam<ShowLength> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct KeyCase {
     std::vector<KeyEvent> events;
     std::vector<int> reads;  // successive read_key results; the script then runs dry (-1)
 };
+
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ReadKey : public testing::TestWithParam<KeyCase> {};
 
@@ -90,6 +95,10 @@ struct WaitingCase {
     KeyEvent event;
     bool counts;
 };
+
+void PrintTo(const WaitingCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class KeyWaiting : public testing::TestWithParam<WaitingCase> {};
 

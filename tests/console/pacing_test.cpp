@@ -4,6 +4,7 @@
 
 #include <numeric>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ struct PaceText {
     std::optional<double> speed;  // empty: refused
     bool unlimited = false;
 };
+
+void PrintTo(const PaceText& c, std::ostream* out) {
+    *out << '"' << c.text << '"';
+}
 
 class ParsePace : public testing::TestWithParam<PaceText> {};
 
@@ -103,6 +108,10 @@ struct NeverAhead {
     std::int64_t clock_per_reading_ns;
     int steps;
 };
+
+void PrintTo(const NeverAhead& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PacingNeverAhead : public testing::TestWithParam<NeverAhead> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,10 @@ struct WriteCase {
     std::vector<std::pair<Position, char>> cells;  // expected glyphs afterwards
     int beeps = 0;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // Every case starts on a cleared 80x25 screen with an "M" at (1, 2), so a scroll
 // shows as the marker moving to row 1.

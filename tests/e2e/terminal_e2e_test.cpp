@@ -192,7 +192,7 @@ TEST_P(RedirectedOutput, MissingDirectoryReportedThereOnly) {
 INSTANTIATE_TEST_SUITE_P(StandardOutput, RedirectedOutput,
                          testing::Values(pty_harness::StandardOutput::pipe, pty_harness::StandardOutput::file),
                          [](const testing::TestParamInfo<pty_harness::StandardOutput>& param_info) {
-                             return param_info.param == pty_harness::StandardOutput::pipe ? "Pipe" : "File";
+                             return std::string(pty_harness::standard_output_name(param_info.param));
                          });
 
 // --- Keys.

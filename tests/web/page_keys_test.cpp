@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -29,6 +30,10 @@ struct PressCase {
     char32_t typed;
     std::optional<int> value;  // what the program's key read makes of it
 };
+
+void PrintTo(const PressCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class KeyPress : public testing::TestWithParam<PressCase> {};
 
@@ -91,6 +96,10 @@ struct CharacterCase {
     char32_t character;
     std::optional<console::KeyEvent> event;
 };
+
+void PrintTo(const CharacterCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CharacterPress : public testing::TestWithParam<CharacterCase> {};
 
