@@ -18,6 +18,7 @@
 #include "testing/pty/process_readings.h"
 #include "testing/pty/pty_harness.h"
 #include "testing/support/pinned_clock.h"
+#include "testing/support/run_arguments.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ enum class Pace { standard, max };
 pty_harness::ChildOptions run_options(const Settings& settings, int lock_chance, bool pin_clock,
                               Pace pace = Pace::max) {
     pty_harness::ChildOptions options;
-    options.arguments = {"10", "11", "14", std::to_string(lock_chance), "ORCA"};
+    options.arguments = test_support::example_run(lock_chance);
     options.working_directory = settings.sample_directory;
     options.pin_clock = pin_clock;
     if (pace == Pace::standard) options.environment = {{"DECRYPT_SPEED", ""}};  // unset

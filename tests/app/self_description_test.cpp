@@ -10,6 +10,8 @@
 
 namespace {
 
+using test_support::PrintTo;
+
 // What describe_self wrote, and whether it took the arguments as a question.
 struct Answer {
     bool answered = false;
@@ -31,10 +33,6 @@ struct QuestionCase {
     const char* starts_with = "";
     bool whole = false;  // the text is exactly `starts_with`
 };
-
-void PrintTo(const QuestionCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class SelfDescription : public testing::TestWithParam<QuestionCase> {};
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 
 namespace {
 
+using test_support::PrintTo;
 using console::KeyEvent;
 using test_support::press;
 using test_support::release;
@@ -28,10 +28,6 @@ struct KeyCase {
     std::vector<KeyEvent> events;
     std::vector<int> reads;  // successive read_key results; the script then runs dry (-1)
 };
-
-void PrintTo(const KeyCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class ReadKey : public testing::TestWithParam<KeyCase> {};
 
@@ -49,45 +45,69 @@ TEST_P(ReadKey, YieldsTheKeyTableValues) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadKey,
     testing::Values(
-        KeyCase{"LetterYieldsItsCharacter", {press('A', 'a')}, {'a'}},
-        KeyCase{"ShiftedLetterYieldsItsCharacter", {press('A', 'A', shift)}, {'A'}},
-        KeyCase{"CtrlLetterYieldsTheControlCode", {press('C', 3, ctrl)}, {3}},
-        KeyCase{"LetterWithoutCharacterYieldsZeroAndNothingPending",
-                {press('A', 0), press('B', 'b')},
-                {0, 'b'}},
-        KeyCase{"FunctionKeyComesInTwoParts", {press(0x70)}, {0, 59}},
-        KeyCase{"ShiftF5", {press(0x74, 0, shift)}, {0, 88}},
-        KeyCase{"CtrlF12", {press(0x7B, 0, ctrl)}, {0, 138}},
-        KeyCase{"UpArrow", {press(0x26)}, {0, 72}},
-        KeyCase{"CtrlUpArrow", {press(0x26, 0, ctrl)}, {0, 141}},
-        KeyCase{"AltUpArrow", {press(0x26, 0, alt)}, {0, 152}},
-        KeyCase{"AltLetter", {press('A', 0, alt)}, {0, 30}},
-        KeyCase{"AltZ", {press('Z', 0, alt)}, {0, 44}},
-        KeyCase{"AltGrCharacterWinsOverTheTable", {press('Q', '@', altgr)}, {'@'}},
-        KeyCase{"AltGrWithoutCharacterCountsAsAlt", {press('Q', 0, altgr)}, {0, 16}},
-        KeyCase{"CtrlDigitWithoutValueIsIgnored", {press('1', 0, ctrl), press('X', 'x')}, {'x'}},
-        KeyCase{"CtrlTwoIsExtended", {press('2', 0, ctrl)}, {0, 3}},
-        KeyCase{"AltKeypadDigitIsIgnored", {press(0x61, 0, alt), press(0x0D, 13)}, {13}},
-        KeyCase{"ShiftKeypadDigitIsExtended", {press(0x67, 0, shift)}, {0, 71}},
-        KeyCase{"DeleteWithNumLockIsTheDecimalKey", {press(0x2E, 0, num_lock)}, {46}},
-        KeyCase{"CtrlDeleteWithNumLock", {press(0x2E, 0, num_lock | ctrl)}, {0, 83}},
-        KeyCase{"DeleteWithoutNumLock", {press(0x2E)}, {0, 83}},
-        KeyCase{"ShiftTab", {press(0x09, 0, shift)}, {0, 15}},
-        KeyCase{"CtrlEnter", {press(0x0D, 0, ctrl)}, {10}},
-        KeyCase{"AltEsc", {press(0x1B, 0, alt)}, {0, 1}},
-        KeyCase{"CtrlBackspace", {press(0x08, 0, ctrl)}, {127}},
-        KeyCase{"AltBackspace", {press(0x08, 0, alt)}, {0, 14}},
-        KeyCase{"CtrlSpace", {press(0x20, 0, ctrl)}, {0, 3}},
-        KeyCase{"AltSpaceIsASpace", {press(0x20, 0, alt)}, {32}},
-        KeyCase{"AltGraveAccent", {press(0xC0, 0, alt)}, {0, 41}},
-        KeyCase{"CtrlSlashHasNoValue", {press(0xBF, 0, ctrl), press(0xBF, '/')}, {'/'}},
-        KeyCase{"HighCharacterIsASignedByte", {press('E', 0xE9)}, {-23}},
-        KeyCase{"CharacterFFReadsLikeAFailure", {press('Y', 0xFF)}, {-1}},
-        KeyCase{"CharacterWinsForKeysOutsideTheTable", {press(0xE2, '<')}, {'<'}},
-        KeyCase{"ReleasesModifiersAndUnknownKeysAreSkipped",
-                {release('A', 'a'), press(0x10, 0, shift), press(0x11, 0, ctrl),
-                 press(0x12, 0, alt), press(0x14), press(0x91), press(0x13), press('G', 'g')},
-                {'g'}}),
+        KeyCase{.name = "LetterYieldsItsCharacter", .events = {press('A', 'a')}, .reads = {'a'}},
+        KeyCase{.name = "ShiftedLetterYieldsItsCharacter",
+                .events = {press('A', 'A', shift)},
+                .reads = {'A'}},
+        KeyCase{.name = "CtrlLetterYieldsTheControlCode",
+                .events = {press('C', 3, ctrl)},
+                .reads = {3}},
+        KeyCase{.name = "LetterWithoutCharacterYieldsZeroAndNothingPending",
+                .events = {press('A', 0), press('B', 'b')},
+                .reads = {0, 'b'}},
+        KeyCase{.name = "FunctionKeyComesInTwoParts", .events = {press(0x70)}, .reads = {0, 59}},
+        KeyCase{.name = "ShiftF5", .events = {press(0x74, 0, shift)}, .reads = {0, 88}},
+        KeyCase{.name = "CtrlF12", .events = {press(0x7B, 0, ctrl)}, .reads = {0, 138}},
+        KeyCase{.name = "UpArrow", .events = {press(0x26)}, .reads = {0, 72}},
+        KeyCase{.name = "CtrlUpArrow", .events = {press(0x26, 0, ctrl)}, .reads = {0, 141}},
+        KeyCase{.name = "AltUpArrow", .events = {press(0x26, 0, alt)}, .reads = {0, 152}},
+        KeyCase{.name = "AltLetter", .events = {press('A', 0, alt)}, .reads = {0, 30}},
+        KeyCase{.name = "AltZ", .events = {press('Z', 0, alt)}, .reads = {0, 44}},
+        KeyCase{.name = "AltGrCharacterWinsOverTheTable",
+                .events = {press('Q', '@', altgr)},
+                .reads = {'@'}},
+        KeyCase{.name = "AltGrWithoutCharacterCountsAsAlt",
+                .events = {press('Q', 0, altgr)},
+                .reads = {0, 16}},
+        KeyCase{.name = "CtrlDigitWithoutValueIsIgnored",
+                .events = {press('1', 0, ctrl), press('X', 'x')},
+                .reads = {'x'}},
+        KeyCase{.name = "CtrlTwoIsExtended", .events = {press('2', 0, ctrl)}, .reads = {0, 3}},
+        KeyCase{.name = "AltKeypadDigitIsIgnored",
+                .events = {press(0x61, 0, alt), press(0x0D, 13)},
+                .reads = {13}},
+        KeyCase{.name = "ShiftKeypadDigitIsExtended",
+                .events = {press(0x67, 0, shift)},
+                .reads = {0, 71}},
+        KeyCase{.name = "DeleteWithNumLockIsTheDecimalKey",
+                .events = {press(0x2E, 0, num_lock)},
+                .reads = {46}},
+        KeyCase{.name = "CtrlDeleteWithNumLock",
+                .events = {press(0x2E, 0, num_lock | ctrl)},
+                .reads = {0, 83}},
+        KeyCase{.name = "DeleteWithoutNumLock", .events = {press(0x2E)}, .reads = {0, 83}},
+        KeyCase{.name = "ShiftTab", .events = {press(0x09, 0, shift)}, .reads = {0, 15}},
+        KeyCase{.name = "CtrlEnter", .events = {press(0x0D, 0, ctrl)}, .reads = {10}},
+        KeyCase{.name = "AltEsc", .events = {press(0x1B, 0, alt)}, .reads = {0, 1}},
+        KeyCase{.name = "CtrlBackspace", .events = {press(0x08, 0, ctrl)}, .reads = {127}},
+        KeyCase{.name = "AltBackspace", .events = {press(0x08, 0, alt)}, .reads = {0, 14}},
+        KeyCase{.name = "CtrlSpace", .events = {press(0x20, 0, ctrl)}, .reads = {0, 3}},
+        KeyCase{.name = "AltSpaceIsASpace", .events = {press(0x20, 0, alt)}, .reads = {32}},
+        KeyCase{.name = "AltGraveAccent", .events = {press(0xC0, 0, alt)}, .reads = {0, 41}},
+        KeyCase{.name = "CtrlSlashHasNoValue",
+                .events = {press(0xBF, 0, ctrl), press(0xBF, '/')},
+                .reads = {'/'}},
+        KeyCase{.name = "HighCharacterIsASignedByte", .events = {press('E', 0xE9)}, .reads = {-23}},
+        KeyCase{
+            .name = "CharacterFFReadsLikeAFailure", .events = {press('Y', 0xFF)}, .reads = {-1}},
+        KeyCase{.name = "CharacterWinsForKeysOutsideTheTable",
+                .events = {press(0xE2, '<')},
+                .reads = {'<'}},
+        KeyCase{
+            .name = "ReleasesModifiersAndUnknownKeysAreSkipped",
+            .events = {release('A', 'a'), press(0x10, 0, shift), press(0x11, 0, ctrl),
+                       press(0x12, 0, alt), press(0x14), press(0x91), press(0x13), press('G', 'g')},
+            .reads = {'g'}}),
     test_support::case_name<KeyCase>);
 
 struct WaitingCase {
@@ -95,10 +115,6 @@ struct WaitingCase {
     KeyEvent event;
     bool counts;
 };
-
-void PrintTo(const WaitingCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class KeyWaiting : public testing::TestWithParam<WaitingCase> {};
 
@@ -112,19 +128,23 @@ TEST_P(KeyWaiting, CountsOnlyKeysThatWouldYieldAValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeyWaiting,
-    testing::Values(WaitingCase{"Letter", press('A', 'a'), true},
-                    WaitingCase{"LetterWithoutCharacter", press('A', 0), true},
-                    WaitingCase{"LetterWithCharacterFF", press('A', 0xFF), false},
-                    WaitingCase{"FunctionKey", press(0x70), true},
-                    WaitingCase{"Release", release('A', 'a'), false},
-                    WaitingCase{"ShiftAlone", press(0x10, 0, shift), false},
-                    WaitingCase{"CtrlAlone", press(0x11, 0, ctrl), false},
-                    WaitingCase{"AltAlone", press(0x12, 0, alt), false},
-                    WaitingCase{"CtrlDigitWithoutValue", press('1', 0, ctrl), false},
-                    WaitingCase{"AltKeypadDigit", press(0x60, 0, alt), false},
-                    WaitingCase{"KeyOutsideTheTableEvenWithACharacter", press(0xE2, '<'), false},
-                    WaitingCase{"DeleteInEveryColumn", press(0x2E, 0, alt | num_lock), true},
-                    WaitingCase{"CtrlC", press('C', 3, ctrl), true}),
+    testing::Values(
+        WaitingCase{.name = "Letter", .event = press('A', 'a'), .counts = true},
+        WaitingCase{.name = "LetterWithoutCharacter", .event = press('A', 0), .counts = true},
+        WaitingCase{.name = "LetterWithCharacterFF", .event = press('A', 0xFF), .counts = false},
+        WaitingCase{.name = "FunctionKey", .event = press(0x70), .counts = true},
+        WaitingCase{.name = "Release", .event = release('A', 'a'), .counts = false},
+        WaitingCase{.name = "ShiftAlone", .event = press(0x10, 0, shift), .counts = false},
+        WaitingCase{.name = "CtrlAlone", .event = press(0x11, 0, ctrl), .counts = false},
+        WaitingCase{.name = "AltAlone", .event = press(0x12, 0, alt), .counts = false},
+        WaitingCase{.name = "CtrlDigitWithoutValue", .event = press('1', 0, ctrl), .counts = false},
+        WaitingCase{.name = "AltKeypadDigit", .event = press(0x60, 0, alt), .counts = false},
+        WaitingCase{.name = "KeyOutsideTheTableEvenWithACharacter",
+                    .event = press(0xE2, '<'),
+                    .counts = false},
+        WaitingCase{
+            .name = "DeleteInEveryColumn", .event = press(0x2E, 0, alt | num_lock), .counts = true},
+        WaitingCase{.name = "CtrlC", .event = press('C', 3, ctrl), .counts = true}),
     test_support::case_name<WaitingCase>);
 
 TEST(KeyTable, HoldsEachKeyOnceWithValuesInRange) {

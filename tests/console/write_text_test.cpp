@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +11,7 @@
 
 namespace {
 
+using test_support::PrintTo;
 using console::Position;
 
 struct WriteCase {
@@ -22,10 +22,6 @@ struct WriteCase {
     std::vector<std::pair<Position, char>> cells;  // expected glyphs afterwards
     int beeps = 0;
 };
-
-void PrintTo(const WriteCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 // Every case starts on a cleared 80x25 screen with an "M" at (1, 2), so a scroll
 // shows as the marker moving to row 1.
@@ -184,10 +180,6 @@ struct QuickFormCase {
     // Writes the same bytes as a format of their own, where they make one.
     int (*as_own_format)(console::Console&) = nullptr;
 };
-
-void PrintTo(const QuickFormCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 // A console with a marker on row 1 (a scroll moves it) and the cursor at `start`.
 void prepare_for_quick_form(console::Console& console, Position start) {

@@ -22,6 +22,7 @@
 #include "testing/support/directory_bytes.h"
 #include "testing/support/in_process_run.h"
 #include "testing/support/keys.h"
+#include "testing/support/run_arguments.h"
 #include "testing/support/temp_directory.h"
 
 namespace {
@@ -30,10 +31,9 @@ using namespace std::chrono_literals;
 using pty_harness::ChildOptions;
 using pty_harness::PtySession;
 using test_support::Arguments;
+using test_support::completing_rain;
+using test_support::endless_rain;
 
-const Arguments endless_rain{"10", "11", "14", "100000", "ABCD"};
-// Every digit after the warm-up locks its column: the rain completes.
-const Arguments completing_rain{"10", "11", "14", "1", "ABCD"};
 constexpr int rain_foreground = 10;   // colour 10, light green, is bright green on the terminal
 constexpr int panel_foreground = 14;  // colour 11, light cyan, is bright cyan
 constexpr char32_t panel_corner = U'\u250C';
@@ -181,18 +181,51 @@ TEST_P(ScreenSize, CompleteRunShowsWhatTheConsoleHoldsAndEndsNormally) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ScreenSize,
-    testing::Values(SizeCase{"OneByOne", 1, 1, {}, false}, SizeCase{"TenByFive", 10, 5, {}, false},
-                    SizeCase{"QuarterOfTheScreen", 40, 12, {}, false},
-                    SizeCase{"OneRowShort", 80, 24, {}, true},
-                    SizeCase{"OneColumnShort", 79, 25, {}, true},
-                    SizeCase{"OneSmallerEachWay", 79, 24, {}, true},
-                    SizeCase{"TheConsolesOwn", 80, 25, {}, true},
-                    // Margins of half a cell round down: the screen keeps the corner.
-                    SizeCase{"OneLargerEachWay", 81, 26, {0, 0}, true},
-                    SizeCase{"WideScreen", 132, 43, {26, 9}, true},
-                    SizeCase{"TwiceEachWay", 160, 50, {40, 12}, true},
-                    SizeCase{"OddMarginsEachWay", 255, 255, {87, 115}, true},
-                    SizeCase{"FarLargerThanTheScreen", 300, 300, {110, 137}, true}),
+    testing::Values(
+        SizeCase{.name = "OneByOne", .columns = 1, .rows = 1, .offset = {}, .panel_fits = false},
+        SizeCase{.name = "TenByFive", .columns = 10, .rows = 5, .offset = {}, .panel_fits = false},
+        SizeCase{.name = "QuarterOfTheScreen",
+                 .columns = 40,
+                 .rows = 12,
+                 .offset = {},
+                 .panel_fits = false},
+        SizeCase{
+            .name = "OneRowShort", .columns = 80, .rows = 24, .offset = {}, .panel_fits = true},
+        SizeCase{
+            .name = "OneColumnShort", .columns = 79, .rows = 25, .offset = {}, .panel_fits = true},
+        SizeCase{.name = "OneSmallerEachWay",
+                 .columns = 79,
+                 .rows = 24,
+                 .offset = {},
+                 .panel_fits = true},
+        SizeCase{
+            .name = "TheConsolesOwn", .columns = 80, .rows = 25, .offset = {}, .panel_fits = true},
+        // Margins of half a cell round down: the screen keeps the corner.
+        SizeCase{.name = "OneLargerEachWay",
+                 .columns = 81,
+                 .rows = 26,
+                 .offset = {0, 0},
+                 .panel_fits = true},
+        SizeCase{.name = "WideScreen",
+                 .columns = 132,
+                 .rows = 43,
+                 .offset = {26, 9},
+                 .panel_fits = true},
+        SizeCase{.name = "TwiceEachWay",
+                 .columns = 160,
+                 .rows = 50,
+                 .offset = {40, 12},
+                 .panel_fits = true},
+        SizeCase{.name = "OddMarginsEachWay",
+                 .columns = 255,
+                 .rows = 255,
+                 .offset = {87, 115},
+                 .panel_fits = true},
+        SizeCase{.name = "FarLargerThanTheScreen",
+                 .columns = 300,
+                 .rows = 300,
+                 .offset = {110, 137},
+                 .panel_fits = true}),
     test_support::case_name<SizeCase>);
 
 // The closing clear in a large window leaves it as a shell's clear does:
@@ -277,13 +310,20 @@ TEST_P(TerminalGoesAway, ProgramEndsPromptlyWithoutSpinning) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stages, TerminalGoesAway,
-    testing::Values(HangUpCase{"DuringThePauseWithHangUpsIgnored", Stage::pause, true},
-                    HangUpCase{"AtTheKeyReadWithHangUpsIgnored", Stage::key_read, true},
-                    HangUpCase{"AtTheKeyReadEndsByTheHangUp", Stage::key_read, false},
-                    HangUpCase{"DuringTheRainEndsByTheHangUp", Stage::rain, false}),
-    test_support::case_name<HangUpCase>);
+INSTANTIATE_TEST_SUITE_P(Stages, TerminalGoesAway,
+                         testing::Values(HangUpCase{.name = "DuringThePauseWithHangUpsIgnored",
+                                                    .stage = Stage::pause,
+                                                    .hang_ups_ignored = true},
+                                         HangUpCase{.name = "AtTheKeyReadWithHangUpsIgnored",
+                                                    .stage = Stage::key_read,
+                                                    .hang_ups_ignored = true},
+                                         HangUpCase{.name = "AtTheKeyReadEndsByTheHangUp",
+                                                    .stage = Stage::key_read,
+                                                    .hang_ups_ignored = false},
+                                         HangUpCase{.name = "DuringTheRainEndsByTheHangUp",
+                                                    .stage = Stage::rain,
+                                                    .hang_ups_ignored = false}),
+                         test_support::case_name<HangUpCase>);
 
 // --- A resize or a continue signal while the program waits changes nothing
 // but the picture: a key read goes on waiting, a pause lasts its second.
@@ -348,10 +388,11 @@ TEST_P(SignalDuringWait, PauseStillLastsItsWholeSecond) {
     EXPECT_TRUE(panel_screen_shown(session, offset));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringWait,
-                         testing::Values(WaitSignalCase{"Resize", true, {10, 2}},
-                                         WaitSignalCase{"Continue", false, {}}),
-                         test_support::case_name<WaitSignalCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalDuringWait,
+    testing::Values(WaitSignalCase{.name = "Resize", .resize = true, .offset = {10, 2}},
+                    WaitSignalCase{.name = "Continue", .resize = false, .offset = {}}),
+    test_support::case_name<WaitSignalCase>);
 
 // --- Stopped and continued: the terminal is the shell's while stopped; after
 // fg the program's settings and screen come back and the run carries on.
@@ -420,9 +461,13 @@ TEST_P(StopAndContinue, CarriesOnWhereItWasWithItsSettingsAndScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stages, StopAndContinue,
-    testing::Values(StopCase{"DuringTheRainByCtrlZ", Stage::rain},
-                    StopCase{"AtAKeyReadBySignal", Stage::key_read},
-                    StopCase{"DuringTheRainInALargeWindowByCtrlZ", Stage::rain, 160, 50, {40, 12}}),
+    testing::Values(StopCase{.name = "DuringTheRainByCtrlZ", .stage = Stage::rain},
+                    StopCase{.name = "AtAKeyReadBySignal", .stage = Stage::key_read},
+                    StopCase{.name = "DuringTheRainInALargeWindowByCtrlZ",
+                             .stage = Stage::rain,
+                             .columns = 160,
+                             .rows = 50,
+                             .offset = {40, 12}}),
     test_support::case_name<StopCase>);
 
 // Without job control (the program is its session's first process, as under
@@ -491,14 +536,28 @@ TEST_P(EndingSignalWhileStopped, EndsByItOnContinuingWithTheTerminalAsFound) {
     EXPECT_TRUE(session.cursor_visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, EndingSignalWhileStopped,
-    testing::Values(StoppedEndingCase{"TerminateAtAKeyRead", Stage::key_read, SIGTERM, ""},
-                    StoppedEndingCase{"HangUpAtAKeyRead", Stage::key_read, SIGHUP, ""},
-                    StoppedEndingCase{"InterruptDuringTheRain", Stage::rain, SIGINT, ""},
-                    StoppedEndingCase{"QuitDuringTheRain", Stage::rain, SIGQUIT, ""},
-                    StoppedEndingCase{"CtrlCTypedAfterOtherKeysDuringTheRain", Stage::rain, SIGINT,
-                                      "ab\x03"}),
-    test_support::case_name<StoppedEndingCase>);
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalWhileStopped,
+                         testing::Values(StoppedEndingCase{.name = "TerminateAtAKeyRead",
+                                                           .stage = Stage::key_read,
+                                                           .signal_number = SIGTERM,
+                                                           .keys = ""},
+                                         StoppedEndingCase{.name = "HangUpAtAKeyRead",
+                                                           .stage = Stage::key_read,
+                                                           .signal_number = SIGHUP,
+                                                           .keys = ""},
+                                         StoppedEndingCase{.name = "InterruptDuringTheRain",
+                                                           .stage = Stage::rain,
+                                                           .signal_number = SIGINT,
+                                                           .keys = ""},
+                                         StoppedEndingCase{.name = "QuitDuringTheRain",
+                                                           .stage = Stage::rain,
+                                                           .signal_number = SIGQUIT,
+                                                           .keys = ""},
+                                         StoppedEndingCase{
+                                             .name = "CtrlCTypedAfterOtherKeysDuringTheRain",
+                                             .stage = Stage::rain,
+                                             .signal_number = SIGINT,
+                                             .keys = "ab\x03"}),
+                         test_support::case_name<StoppedEndingCase>);
 
 }  // namespace

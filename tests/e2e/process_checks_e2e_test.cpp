@@ -20,17 +20,16 @@
 
 #include "testing/pty/pty_harness.h"
 #include "testing/support/directory_bytes.h"
+#include "testing/support/run_arguments.h"
 #include "testing/support/temp_directory.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using Arguments = std::vector<std::string>;
 using pty_harness::ChildOptions;
 using pty_harness::PtySession;
-
-// Every digit after the warm-up locks its column: the rain completes on its own.
-const Arguments completing_rain{"10", "11", "14", "1", "ABCD"};
+using test_support::Arguments;
+using test_support::completing_rain;
 // A tool between the harness and the program makes everything slower.
 constexpr auto watched_run_deadline = 240s;
 

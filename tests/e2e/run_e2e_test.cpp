@@ -30,6 +30,7 @@
 #include "testing/support/directory_bytes.h"
 #include "testing/support/in_process_run.h"
 #include "testing/support/keys.h"
+#include "testing/support/run_arguments.h"
 #include "testing/support/temp_directory.h"
 
 namespace {
@@ -200,26 +201,29 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, SameScreenAsInProcess,
     testing::Values(
         // The file spells the code in lower case; the DONE panel shows it so.
-        SameScreenCase{
-            "CompleteFoundTargetInBrightColours", {"10", "11", "14", "3", "X9K2"}, enter_key},
+        SameScreenCase{.name = "CompleteFoundTargetInBrightColours",
+                       .arguments = {"10", "11", "14", "3", "X9K2"},
+                       .target_key = enter_key},
         // Blue, red and brown: the console's colour bits reach the terminal swapped.
-        SameScreenCase{
-            "CompleteUnknownTargetInDarkColours", {"1", "4", "6", "2", "Q7?z"}, enter_key},
+        SameScreenCase{.name = "CompleteUnknownTargetInDarkColours",
+                       .arguments = {"1", "4", "6", "2", "Q7?z"},
+                       .target_key = enter_key},
         // Rain in the start-up colour, so the rain screen is in the terminal's own
         // colours; panels on a bright background.
-        SameScreenCase{"CompleteInStartUpAndBrightBackgroundColours",
-                       {"7", "-5", "12", "1", "ABCD"},
-                       enter_key},
+        SameScreenCase{.name = "CompleteInStartUpAndBrightBackgroundColours",
+                       .arguments = {"7", "-5", "12", "1", "ABCD"},
+                       .target_key = enter_key},
         // F1's code is left pending, so the rain ends before its first digit and
         // the HALTED panel stands on the freshly cleared screen; the first closing
         // read takes the code and the second waits.
-        SameScreenCase{
-            "FunctionKeyAtTargetPanelHaltsBeforeAnyDigit", {"2", "15", "14", "1", "ABCD"}, f1_key}),
+        SameScreenCase{.name = "FunctionKeyAtTargetPanelHaltsBeforeAnyDigit",
+                       .arguments = {"2", "15", "14", "1", "ABCD"},
+                       .target_key = f1_key}),
     test_support::case_name<SameScreenCase>);
 
 // --- Runs halted during the rain, at whatever step the key arrives.
 
-const Arguments endless_rain{"10", "11", "14", "100000", "ABCD"};
+using test_support::endless_rain;
 constexpr int rain_foreground = 10;   // colour 10, light green, is bright green on the terminal
 constexpr int panel_foreground = 14;  // colour 11, light cyan, is bright cyan
 
@@ -309,13 +313,24 @@ TEST_P(HaltedRun, ShowsTheHaltedPanelAndRestoresOnlyAfterTwoCharacters) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, HaltedRun,
-    testing::Values(HaltedRunCase{"ByLetterClosedByLetter", "k", "q", true},
-                    HaltedRunCase{"ByLetterClosedByArrow", "k", "\x1b[D", false},
-                    HaltedRunCase{"ByArrowEndsAtOnce", up_arrow_bytes, "", false},
-                    HaltedRunCase{"ByFunctionKeyEndsAtOnce", "\x1b[15~", "", false}),
-    test_support::case_name<HaltedRunCase>);
+INSTANTIATE_TEST_SUITE_P(Keys, HaltedRun,
+                         testing::Values(HaltedRunCase{.name = "ByLetterClosedByLetter",
+                                                       .halting_key = "k",
+                                                       .closing_key = "q",
+                                                       .restored = true},
+                                         HaltedRunCase{.name = "ByLetterClosedByArrow",
+                                                       .halting_key = "k",
+                                                       .closing_key = "\x1b[D",
+                                                       .restored = false},
+                                         HaltedRunCase{.name = "ByArrowEndsAtOnce",
+                                                       .halting_key = up_arrow_bytes,
+                                                       .closing_key = "",
+                                                       .restored = false},
+                                         HaltedRunCase{.name = "ByFunctionKeyEndsAtOnce",
+                                                       .halting_key = "\x1b[15~",
+                                                       .closing_key = "",
+                                                       .restored = false}),
+                         test_support::case_name<HaltedRunCase>);
 
 // --- The pace a user sees, and the variable that sets it.
 

@@ -12,6 +12,7 @@
 #include "testing/pty/shown_screen.h"
 #include "testing/support/case_name.h"
 #include "testing/support/directory_bytes.h"
+#include "testing/support/run_arguments.h"
 #include "testing/support/temp_directory.h"
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 using pty_harness::ChildOptions;
 using pty_harness::PtySession;
 
-const std::vector<std::string> endless_rain_arguments{"10", "11", "14", "100000", "ABCD"};
+using test_support::endless_rain;
 constexpr int rain_foreground = 10;   // colour 10, light green, is ANSI bright green
 constexpr int panel_foreground = 14;  // colour 11, light cyan, is ANSI bright cyan
 
@@ -92,15 +93,26 @@ TEST_P(PanelColour, ScreenClearedInPanelColourWithCursorHidden) {
     EXPECT_FALSE(session.cursor_visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Colours, PanelColour,
-                         testing::Values(PanelColourCase{"LightCyanIsBrightCyan", "11",
-                                                         panel_foreground, 0},
-                                         PanelColourCase{"RedIsAnsiRed", "4", 1, 0},
-                                         PanelColourCase{"LightBlueIsBrightBlue", "9", 12, 0},
-                                         PanelColourCase{"BrownIsAnsiYellow", "6", 3, 0},
-                                         PanelColourCase{"NegativeColourBrightensBackground", "-5",
-                                                         panel_foreground, 8}),
-                         test_support::case_name<PanelColourCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Colours, PanelColour,
+    testing::Values(
+        PanelColourCase{.name = "LightCyanIsBrightCyan",
+                        .panel_colour = "11",
+                        .foreground = panel_foreground,
+                        .background = 0},
+        PanelColourCase{
+            .name = "RedIsAnsiRed", .panel_colour = "4", .foreground = 1, .background = 0},
+        PanelColourCase{.name = "LightBlueIsBrightBlue",
+                        .panel_colour = "9",
+                        .foreground = 12,
+                        .background = 0},
+        PanelColourCase{
+            .name = "BrownIsAnsiYellow", .panel_colour = "6", .foreground = 3, .background = 0},
+        PanelColourCase{.name = "NegativeColourBrightensBackground",
+                        .panel_colour = "-5",
+                        .foreground = panel_foreground,
+                        .background = 8}),
+    test_support::case_name<PanelColourCase>);
 
 // --- Start-up messages, written where the shell left the cursor.
 
@@ -149,17 +161,19 @@ TEST_P(StartUpMessage, FollowsThePromptAndEndsOnAFreshLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, StartUpMessage,
-    testing::Values(StartUpMessageCase{"NoArguments", {}, "ERROR: Incorrect parameters."},
-                    StartUpMessageCase{"ThreeByteCode",
-                                       {"1", "2", "3", "4", "ABC"},
-                                       "ERROR: Incorrect target code, must be four characters."},
-                    // A prompt that leaves ten columns of a wide terminal's first row.
-                    StartUpMessageCase{"WrapsAtAWideTerminalsEdge",
-                                       {},
-                                       "ERROR: Incorrect parameters.",
-                                       std::string(148, '~') + "$ ",
-                                       160,
-                                       50}),
+    testing::Values(
+        StartUpMessageCase{
+            .name = "NoArguments", .arguments = {}, .message = "ERROR: Incorrect parameters."},
+        StartUpMessageCase{.name = "ThreeByteCode",
+                           .arguments = {"1", "2", "3", "4", "ABC"},
+                           .message = "ERROR: Incorrect target code, must be four characters."},
+        // A prompt that leaves ten columns of a wide terminal's first row.
+        StartUpMessageCase{.name = "WrapsAtAWideTerminalsEdge",
+                           .arguments = {},
+                           .message = "ERROR: Incorrect parameters.",
+                           .prompt = std::string(148, '~') + "$ ",
+                           .columns = 160,
+                           .rows = 50}),
     test_support::case_name<StartUpMessageCase>);
 
 // Standard output away from the terminal, as a pipe or a file.
@@ -176,7 +190,7 @@ protected:
 
 TEST_P(RedirectedOutput, MissingDirectoryReportedThereOnly) {
     std::filesystem::remove(directory_.path() / "hosts.dat");
-    ChildOptions child = pty_harness::with_speed(options(endless_rain_arguments), "");
+    ChildOptions child = pty_harness::with_speed(options(endless_rain), "");
     child.standard_output = GetParam();
     child.standard_output_file = output_file();
     PtySession session(child);
@@ -198,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(StandardOutput, RedirectedOutput,
 // --- Keys.
 
 TEST_F(TerminalEndToEnd, CtrlCAtTheKeyWaitIsAKeyAndTheRunGoesOn) {
-    PtySession session(pty_harness::with_speed(options(endless_rain_arguments), ""));
+    PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send("\x03");
     ASSERT_TRUE(
@@ -234,7 +248,7 @@ TEST_F(TerminalEndToEnd, CompleteRunEndedByArrowLeavesScreenButRestoresSettingsA
 // --- Resizing and stopping: the screen comes back.
 
 TEST_F(TerminalEndToEnd, ResizeRepaintsTheScreen) {
-    PtySession session(pty_harness::with_speed(options(endless_rain_arguments), ""));
+    PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.resize(40, 10);
     session.resize(80, 25);
@@ -249,7 +263,7 @@ TEST_F(TerminalEndToEnd, ResizeRepaintsTheScreen) {
 // stands in the middle of each larger window, drawn whole, and in the corner
 // of a smaller one.
 TEST_F(TerminalEndToEnd, ResizeAcrossTheScreensSizeCentresItAgain) {
-    PtySession session(pty_harness::with_speed(options(endless_rain_arguments), ""));
+    PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     const auto panel_screen_at = [&](pty_harness::ScreenOffset offset) {
         return pty_harness::screen_cell(session, 24, 10, offset).glyph == U'\u250C' &&
@@ -269,7 +283,7 @@ TEST_F(TerminalEndToEnd, ResizeAcrossTheScreensSizeCentresItAgain) {
 }
 
 TEST_F(TerminalEndToEnd, CtrlZHandsTheTerminalBackAndContinuingRepaints) {
-    PtySession session(pty_harness::with_speed(options(endless_rain_arguments), ""));
+    PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send("\r");
     ASSERT_TRUE(
@@ -325,7 +339,7 @@ protected:
 
 TEST_P(EndingSignal, EndsBySignalWithSettingsAndCursorRestoredAndScreenLeft) {
     const SignalCase& signal_case = GetParam();
-    PtySession session(pty_harness::with_speed(options(endless_rain_arguments), ""));
+    PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     reach(session, signal_case.stage);
     if (signal_case.keys.empty())
         session.send_signal(signal_case.signal_number);
@@ -340,18 +354,44 @@ TEST_P(EndingSignal, EndsBySignalWithSettingsAndCursorRestoredAndScreenLeft) {
     EXPECT_TRUE(screen_left_in_program_colours(session));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, EndingSignal,
-    testing::Values(SignalCase{"CtrlCDuringPause", Stage::pause, "\x03", SIGINT},
-                    SignalCase{"CtrlCDuringRain", Stage::rain, "\x03", SIGINT},
-                    SignalCase{"CtrlBackslashDuringRain", Stage::rain, "\x1c", SIGQUIT},
-                    SignalCase{"TerminateDuringPause", Stage::pause, "", SIGTERM},
-                    SignalCase{"TerminateDuringRain", Stage::rain, "", SIGTERM},
-                    SignalCase{"HangUpDuringRain", Stage::rain, "", SIGHUP},
-                    SignalCase{"BrokenPipeDuringPause", Stage::pause, "", SIGPIPE},
-                    SignalCase{"UserSignalDuringRain", Stage::rain, "", SIGUSR1},
-                    SignalCase{"AlarmDuringRain", Stage::rain, "", SIGALRM}),
-    test_support::case_name<SignalCase>);
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
+                         testing::Values(SignalCase{.name = "CtrlCDuringPause",
+                                                    .stage = Stage::pause,
+                                                    .keys = "\x03",
+                                                    .signal_number = SIGINT},
+                                         SignalCase{.name = "CtrlCDuringRain",
+                                                    .stage = Stage::rain,
+                                                    .keys = "\x03",
+                                                    .signal_number = SIGINT},
+                                         SignalCase{.name = "CtrlBackslashDuringRain",
+                                                    .stage = Stage::rain,
+                                                    .keys = "\x1c",
+                                                    .signal_number = SIGQUIT},
+                                         SignalCase{.name = "TerminateDuringPause",
+                                                    .stage = Stage::pause,
+                                                    .keys = "",
+                                                    .signal_number = SIGTERM},
+                                         SignalCase{.name = "TerminateDuringRain",
+                                                    .stage = Stage::rain,
+                                                    .keys = "",
+                                                    .signal_number = SIGTERM},
+                                         SignalCase{.name = "HangUpDuringRain",
+                                                    .stage = Stage::rain,
+                                                    .keys = "",
+                                                    .signal_number = SIGHUP},
+                                         SignalCase{.name = "BrokenPipeDuringPause",
+                                                    .stage = Stage::pause,
+                                                    .keys = "",
+                                                    .signal_number = SIGPIPE},
+                                         SignalCase{.name = "UserSignalDuringRain",
+                                                    .stage = Stage::rain,
+                                                    .keys = "",
+                                                    .signal_number = SIGUSR1},
+                                         SignalCase{.name = "AlarmDuringRain",
+                                                    .stage = Stage::rain,
+                                                    .keys = "",
+                                                    .signal_number = SIGALRM}),
+                         test_support::case_name<SignalCase>);
 
 // --- Glyphs without a UTF-8 locale.
 
@@ -369,7 +409,7 @@ void PrintTo(const LocaleCase& test_case, std::ostream* out) {
 class NonUtf8Locale : public TerminalEndToEnd, public testing::WithParamInterface<LocaleCase> {};
 
 TEST_P(NonUtf8Locale, PanelBorderStaysReadable) {
-    ChildOptions child = pty_harness::with_speed(options(endless_rain_arguments), "");
+    ChildOptions child = pty_harness::with_speed(options(endless_rain), "");
     child.environment.insert(child.environment.end(), {{"LANG", "C"}, {"TERM", GetParam().term}});
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_raw_input());
@@ -380,12 +420,20 @@ TEST_P(NonUtf8Locale, PanelBorderStaysReadable) {
         ASSERT_LT(static_cast<unsigned char>(byte), 0x80) << "a raw high byte reached the terminal";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminals, NonUtf8Locale,
-    testing::Values(LocaleCase{"LineDrawingSet", "xterm-256color", U'\u250C', U'\u2500'},
-                    LocaleCase{"LineDrawingSetDesignatedFirst", "screen", U'\u250C', U'\u2500'},
-                    LocaleCase{"UnknownTerminalPlainAscii", "no-such-terminal", U'+', U'-'}),
-    test_support::case_name<LocaleCase>);
+INSTANTIATE_TEST_SUITE_P(Terminals, NonUtf8Locale,
+                         testing::Values(LocaleCase{.name = "LineDrawingSet",
+                                                    .term = "xterm-256color",
+                                                    .corner = U'\u250C',
+                                                    .line = U'\u2500'},
+                                         LocaleCase{.name = "LineDrawingSetDesignatedFirst",
+                                                    .term = "screen",
+                                                    .corner = U'\u250C',
+                                                    .line = U'\u2500'},
+                                         LocaleCase{.name = "UnknownTerminalPlainAscii",
+                                                    .term = "no-such-terminal",
+                                                    .corner = U'+',
+                                                    .line = U'-'}),
+                         test_support::case_name<LocaleCase>);
 
 // --- Terminals without colours.
 
@@ -395,7 +443,7 @@ class MonochromeTerminal : public TerminalEndToEnd,
 // The locked columns are black blocks on black: on a terminal with one colour
 // pair they must not become a wall of light blocks around the DONE panel.
 TEST_P(MonochromeTerminal, CompleteRunShowsLockedColumnsAsBlankAndThePanelAsText) {
-    ChildOptions child = options({"10", "11", "14", "1", "ABCD"});
+    ChildOptions child = options(test_support::completing_rain);
     child.environment = {{"TERM", GetParam()}};
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_raw_input());
@@ -424,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, MonochromeTerminal, testing::Values("vt100",
 // --- Without a terminal, or when it goes away.
 
 TEST_F(TerminalEndToEnd, TerminalClosedDuringRainEndsTheRunPromptly) {
-    ChildOptions child = pty_harness::with_speed(options(endless_rain_arguments), "");
+    ChildOptions child = pty_harness::with_speed(options(endless_rain), "");
     child.ignore_hang_up = true;
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_raw_input());
@@ -474,18 +522,17 @@ TEST_P(WithoutTerminal, EndsOnItsOwnAndSaysWhyOnStandardError) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, WithoutTerminal,
     testing::Values(
-        NoTerminalCase{.name = "WholeRun",
-                       .arguments = endless_rain_arguments,
-                       .standard_error = no_terminal_notice},
-        NoTerminalCase{.name = "TooFewArguments",
-                       .arguments = {"1", "2", "3"},
-                       .standard_error = std::string(no_terminal_notice) +
-                                         "ERROR: Incorrect parameters.\r\n"},
-        NoTerminalCase{.name = "ShortCode",
-                       .arguments = {"1", "2", "3", "4", "ABC"},
-                       .standard_error =
-                           std::string(no_terminal_notice) +
-                           "ERROR: Incorrect target code, must be four characters.\r\n"}),
+        NoTerminalCase{
+            .name = "WholeRun", .arguments = endless_rain, .standard_error = no_terminal_notice},
+        NoTerminalCase{
+            .name = "TooFewArguments",
+            .arguments = {"1", "2", "3"},
+            .standard_error = std::string(no_terminal_notice) + "ERROR: Incorrect parameters.\r\n"},
+        NoTerminalCase{
+            .name = "ShortCode",
+            .arguments = {"1", "2", "3", "4", "ABC"},
+            .standard_error = std::string(no_terminal_notice) +
+                              "ERROR: Incorrect target code, must be four characters.\r\n"}),
     test_support::case_name<NoTerminalCase>);
 
 // --- Asked rather than run: the answer on standard output, the terminal untouched.

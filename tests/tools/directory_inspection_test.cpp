@@ -14,6 +14,7 @@
 
 namespace {
 
+using test_support::PrintTo;
 using hostsdat::DirectoryReport;
 using hostsdat::Finding;
 using hostsdat::FindingLevel;
@@ -75,10 +76,6 @@ struct MalformedCase {
     const char* problem;
 };
 
-void PrintTo(const MalformedCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class MalformedDirectory : public testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedDirectory, IsReportedAsAProblem) {
@@ -138,10 +135,6 @@ struct WellFormedCase {
     std::function<std::string()> bytes;
     const char* note;  // nullptr: no note expected
 };
-
-void PrintTo(const WellFormedCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class WellFormedDirectory : public testing::TestWithParam<WellFormedCase> {};
 

@@ -21,6 +21,7 @@ static void PrintTo(const KeyEvent& event, std::ostream* os) {
 
 namespace {
 
+using test_support::PrintTo;
 using vt::KeyDecoder;
 
 constexpr std::uint32_t shift = shift_pressed;
@@ -51,10 +52,6 @@ struct DecodeCase {
     bool needs_timeout = false;  // the last key is decided only once the ESC wait is over
     bool utf8 = true;
 };
-
-void PrintTo(const DecodeCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 std::string case_name(const testing::TestParamInfo<DecodeCase>& info) {
     return info.param.name;
@@ -90,88 +87,115 @@ TEST_P(DecodeBytes, OneByteAtATimeAtCloseIntervals) {
 INSTANTIATE_TEST_SUITE_P(
     TerminalKeys, DecodeBytes,
     testing::Values(
-        DecodeCase{"Up", "\x1b[A", {up}}, DecodeCase{"Down", "\x1b[B", {key(0x28)}},
-        DecodeCase{"Right", "\x1b[C", {key(0x27)}}, DecodeCase{"Left", "\x1b[D", {key(0x25)}},
-        DecodeCase{"ApplicationUp", "\x1bOA", {up}},
-        DecodeCase{"ApplicationLeft", "\x1bOD", {key(0x25)}},
-        DecodeCase{"CtrlUp", "\x1b[1;5A", {key(0x26, 0, ctrl)}},
-        DecodeCase{"ShiftF1", "\x1b[1;2P", {key(0x70, 0, shift)}}, DecodeCase{"F1", "\x1bOP", {f1}},
-        DecodeCase{"F4", "\x1bOS", {key(0x73)}}, DecodeCase{"F1Vt220", "\x1b[11~", {f1}},
-        DecodeCase{"F5", "\x1b[15~", {key(0x74)}},
-        DecodeCase{"ShiftF5", "\x1b[15;2~", {key(0x74, 0, shift)}},
-        DecodeCase{"F6", "\x1b[17~", {key(0x75)}}, DecodeCase{"F10", "\x1b[21~", {key(0x79)}},
-        DecodeCase{"F11", "\x1b[23~", {key(0x7A)}}, DecodeCase{"F12", "\x1b[24~", {key(0x7B)}},
-        DecodeCase{"LinuxConsoleF1", "\x1b[[A", {f1}},
-        DecodeCase{"LinuxConsoleF5", "\x1b[[E", {key(0x74)}},
-        DecodeCase{"HomeNumbered", "\x1b[1~", {key(0x24)}},
-        DecodeCase{"HomeLettered", "\x1b[H", {key(0x24)}},
-        DecodeCase{"HomeApplication", "\x1bOH", {key(0x24)}},
-        DecodeCase{"HomeRxvt", "\x1b[7~", {key(0x24)}},
-        DecodeCase{"EndNumbered", "\x1b[4~", {key(0x23)}},
-        DecodeCase{"EndLettered", "\x1b[F", {key(0x23)}},
-        DecodeCase{"EndRxvt", "\x1b[8~", {key(0x23)}}, DecodeCase{"Insert", "\x1b[2~", {key(0x2D)}},
-        DecodeCase{"Delete", "\x1b[3~", {key(0x2E)}}, DecodeCase{"PageUp", "\x1b[5~", {key(0x21)}},
-        DecodeCase{"PageDown", "\x1b[6~", {key(0x22)}},
-        DecodeCase{"ShiftTab", "\x1b[Z", {key(0x09, 9, shift)}},
-        DecodeCase{"Esc", "\x1b", {esc_key}, true}, DecodeCase{"Backspace", "\x7f", {key(0x08, 8)}},
-        DecodeCase{"Enter", "\r", {key(0x0D, 13)}},
-        DecodeCase{"CtrlEnter", "\n", {key(0x0D, 10, ctrl)}},
-        DecodeCase{"Tab", "\t", {key(0x09, 9)}}, DecodeCase{"CtrlC", "\x03", {key('C', 3, ctrl)}},
-        DecodeCase{"CtrlH", "\x08", {key('H', 8, ctrl)}},
-        DecodeCase{"CtrlA", "\x01", {key('A', 1, ctrl)}},
-        DecodeCase{"CtrlZ", "\x1a", {key('Z', 26, ctrl)}},
-        DecodeCase{"CtrlSpace", std::string(1, '\0'), {key(0x20, 0, ctrl)}},
-        DecodeCase{"CtrlBackslash", "\x1c", {key(0xDC, 0x1C, ctrl)}},
-        DecodeCase{"CtrlRightBracket", "\x1d", {key(0xDD, 0x1D, ctrl)}},
-        DecodeCase{"CtrlCaret", "\x1e", {key(0x36, 0x1E, ctrl)}},
-        DecodeCase{"CtrlUnderscore", "\x1f", {key(0xBD, 0x1F, ctrl)}},
-        DecodeCase{"KeypadEnterApplication", "\x1bOM", {key(0x0D, 13)}},
-        DecodeCase{"KeypadStarApplication", "\x1bOj", {key(0x6A, '*')}},
-        DecodeCase{"KeypadSevenApplication", "\x1bOw", {key(0x67, '7')}}),
+        DecodeCase{.name = "Up", .bytes = "\x1b[A", .expected = {up}},
+        DecodeCase{.name = "Down", .bytes = "\x1b[B", .expected = {key(0x28)}},
+        DecodeCase{.name = "Right", .bytes = "\x1b[C", .expected = {key(0x27)}},
+        DecodeCase{.name = "Left", .bytes = "\x1b[D", .expected = {key(0x25)}},
+        DecodeCase{.name = "ApplicationUp", .bytes = "\x1bOA", .expected = {up}},
+        DecodeCase{.name = "ApplicationLeft", .bytes = "\x1bOD", .expected = {key(0x25)}},
+        DecodeCase{.name = "CtrlUp", .bytes = "\x1b[1;5A", .expected = {key(0x26, 0, ctrl)}},
+        DecodeCase{.name = "ShiftF1", .bytes = "\x1b[1;2P", .expected = {key(0x70, 0, shift)}},
+        DecodeCase{.name = "F1", .bytes = "\x1bOP", .expected = {f1}},
+        DecodeCase{.name = "F4", .bytes = "\x1bOS", .expected = {key(0x73)}},
+        DecodeCase{.name = "F1Vt220", .bytes = "\x1b[11~", .expected = {f1}},
+        DecodeCase{.name = "F5", .bytes = "\x1b[15~", .expected = {key(0x74)}},
+        DecodeCase{.name = "ShiftF5", .bytes = "\x1b[15;2~", .expected = {key(0x74, 0, shift)}},
+        DecodeCase{.name = "F6", .bytes = "\x1b[17~", .expected = {key(0x75)}},
+        DecodeCase{.name = "F10", .bytes = "\x1b[21~", .expected = {key(0x79)}},
+        DecodeCase{.name = "F11", .bytes = "\x1b[23~", .expected = {key(0x7A)}},
+        DecodeCase{.name = "F12", .bytes = "\x1b[24~", .expected = {key(0x7B)}},
+        DecodeCase{.name = "LinuxConsoleF1", .bytes = "\x1b[[A", .expected = {f1}},
+        DecodeCase{.name = "LinuxConsoleF5", .bytes = "\x1b[[E", .expected = {key(0x74)}},
+        DecodeCase{.name = "HomeNumbered", .bytes = "\x1b[1~", .expected = {key(0x24)}},
+        DecodeCase{.name = "HomeLettered", .bytes = "\x1b[H", .expected = {key(0x24)}},
+        DecodeCase{.name = "HomeApplication", .bytes = "\x1bOH", .expected = {key(0x24)}},
+        DecodeCase{.name = "HomeRxvt", .bytes = "\x1b[7~", .expected = {key(0x24)}},
+        DecodeCase{.name = "EndNumbered", .bytes = "\x1b[4~", .expected = {key(0x23)}},
+        DecodeCase{.name = "EndLettered", .bytes = "\x1b[F", .expected = {key(0x23)}},
+        DecodeCase{.name = "EndRxvt", .bytes = "\x1b[8~", .expected = {key(0x23)}},
+        DecodeCase{.name = "Insert", .bytes = "\x1b[2~", .expected = {key(0x2D)}},
+        DecodeCase{.name = "Delete", .bytes = "\x1b[3~", .expected = {key(0x2E)}},
+        DecodeCase{.name = "PageUp", .bytes = "\x1b[5~", .expected = {key(0x21)}},
+        DecodeCase{.name = "PageDown", .bytes = "\x1b[6~", .expected = {key(0x22)}},
+        DecodeCase{.name = "ShiftTab", .bytes = "\x1b[Z", .expected = {key(0x09, 9, shift)}},
+        DecodeCase{.name = "Esc", .bytes = "\x1b", .expected = {esc_key}, .needs_timeout = true},
+        DecodeCase{.name = "Backspace", .bytes = "\x7f", .expected = {key(0x08, 8)}},
+        DecodeCase{.name = "Enter", .bytes = "\r", .expected = {key(0x0D, 13)}},
+        DecodeCase{.name = "CtrlEnter", .bytes = "\n", .expected = {key(0x0D, 10, ctrl)}},
+        DecodeCase{.name = "Tab", .bytes = "\t", .expected = {key(0x09, 9)}},
+        DecodeCase{.name = "CtrlC", .bytes = "\x03", .expected = {key('C', 3, ctrl)}},
+        DecodeCase{.name = "CtrlH", .bytes = "\x08", .expected = {key('H', 8, ctrl)}},
+        DecodeCase{.name = "CtrlA", .bytes = "\x01", .expected = {key('A', 1, ctrl)}},
+        DecodeCase{.name = "CtrlZ", .bytes = "\x1a", .expected = {key('Z', 26, ctrl)}},
+        DecodeCase{
+            .name = "CtrlSpace", .bytes = std::string(1, '\0'), .expected = {key(0x20, 0, ctrl)}},
+        DecodeCase{.name = "CtrlBackslash", .bytes = "\x1c", .expected = {key(0xDC, 0x1C, ctrl)}},
+        DecodeCase{
+            .name = "CtrlRightBracket", .bytes = "\x1d", .expected = {key(0xDD, 0x1D, ctrl)}},
+        DecodeCase{.name = "CtrlCaret", .bytes = "\x1e", .expected = {key(0x36, 0x1E, ctrl)}},
+        DecodeCase{.name = "CtrlUnderscore", .bytes = "\x1f", .expected = {key(0xBD, 0x1F, ctrl)}},
+        DecodeCase{
+            .name = "KeypadEnterApplication", .bytes = "\x1bOM", .expected = {key(0x0D, 13)}},
+        DecodeCase{
+            .name = "KeypadStarApplication", .bytes = "\x1bOj", .expected = {key(0x6A, '*')}},
+        DecodeCase{
+            .name = "KeypadSevenApplication", .bytes = "\x1bOw", .expected = {key(0x67, '7')}}),
     case_name);
 
-INSTANTIATE_TEST_SUITE_P(UsLayoutCharacters, DecodeBytes,
-                         testing::Values(DecodeCase{"LowerLetter", "a", {key('A', 'a')}},
-                                         DecodeCase{"UpperLetter", "A", {key('A', 'A', shift)}},
-                                         DecodeCase{"Digit", "7", {key('7', '7')}},
-                                         DecodeCase{"ShiftedDigit", "!", {key('1', '!', shift)}},
-                                         DecodeCase{"ShiftedZero", ")", {key('0', ')', shift)}},
-                                         DecodeCase{"Slash", "/", {key(0xBF, '/')}},
-                                         DecodeCase{"QuestionMark", "?", {key(0xBF, '?', shift)}},
-                                         DecodeCase{"Space", " ", {key(0x20, ' ')}},
-                                         DecodeCase{"Tilde", "~", {key(0xC0, '~', shift)}},
-                                         DecodeCase{"DoubleQuote", "\"", {key(0xDE, '"', shift)}},
-                                         DecodeCase{"Backslash", "\\", {key(0xDC, '\\')}},
-                                         // Typed by the keypad too, read as the main keys.
-                                         DecodeCase{"Asterisk", "*", {key('8', '*', shift)}},
-                                         DecodeCase{"Plus", "+", {key(0xBB, '+', shift)}},
-                                         DecodeCase{"Minus", "-", {key(0xBD, '-')}},
-                                         DecodeCase{"FullStop", ".", {key(0xBE, '.')}},
-                                         DecodeCase{
-                                             "SeveralKeysInOneRead",
-                                             "ab\x1b[Ac",
-                                             {key('A', 'a'), key('B', 'b'), up, key('C', 'c')}}),
-                         case_name);
+INSTANTIATE_TEST_SUITE_P(
+    UsLayoutCharacters, DecodeBytes,
+    testing::Values(
+        DecodeCase{.name = "LowerLetter", .bytes = "a", .expected = {key('A', 'a')}},
+        DecodeCase{.name = "UpperLetter", .bytes = "A", .expected = {key('A', 'A', shift)}},
+        DecodeCase{.name = "Digit", .bytes = "7", .expected = {key('7', '7')}},
+        DecodeCase{.name = "ShiftedDigit", .bytes = "!", .expected = {key('1', '!', shift)}},
+        DecodeCase{.name = "ShiftedZero", .bytes = ")", .expected = {key('0', ')', shift)}},
+        DecodeCase{.name = "Slash", .bytes = "/", .expected = {key(0xBF, '/')}},
+        DecodeCase{.name = "QuestionMark", .bytes = "?", .expected = {key(0xBF, '?', shift)}},
+        DecodeCase{.name = "Space", .bytes = " ", .expected = {key(0x20, ' ')}},
+        DecodeCase{.name = "Tilde", .bytes = "~", .expected = {key(0xC0, '~', shift)}},
+        DecodeCase{.name = "DoubleQuote", .bytes = "\"", .expected = {key(0xDE, '"', shift)}},
+        DecodeCase{.name = "Backslash", .bytes = "\\", .expected = {key(0xDC, '\\')}},
+        // Typed by the keypad too, read as the main keys.
+        DecodeCase{.name = "Asterisk", .bytes = "*", .expected = {key('8', '*', shift)}},
+        DecodeCase{.name = "Plus", .bytes = "+", .expected = {key(0xBB, '+', shift)}},
+        DecodeCase{.name = "Minus", .bytes = "-", .expected = {key(0xBD, '-')}},
+        DecodeCase{.name = "FullStop", .bytes = ".", .expected = {key(0xBE, '.')}},
+        DecodeCase{.name = "SeveralKeysInOneRead",
+                   .bytes = "ab\x1b[Ac",
+                   .expected = {key('A', 'a'), key('B', 'b'), up, key('C', 'c')}}),
+    case_name);
 
 // xterm's modifier parameter is 1 + (Shift 1, Alt 2, Ctrl 4, Meta 8); rxvt has
 // suffixes and letters of its own.
 INSTANTIATE_TEST_SUITE_P(
     Modifiers, DecodeBytes,
-    testing::Values(DecodeCase{"ShiftUp", "\x1b[1;2A", {key(0x26, 0, shift)}},
-                    DecodeCase{"AltUp", "\x1b[1;3A", {key(0x26, 0, alt)}},
-                    DecodeCase{"CtrlShiftUp", "\x1b[1;6A", {key(0x26, 0, ctrl | shift)}},
-                    DecodeCase{"CtrlAltShiftEnd", "\x1b[1;8F", {key(0x23, 0, ctrl | alt | shift)}},
-                    DecodeCase{"MetaCountsAsAlt", "\x1b[1;9A", {key(0x26, 0, alt)}},
-                    DecodeCase{"EmptyFirstParameter", "\x1b[;5A", {key(0x26, 0, ctrl)}},
-                    DecodeCase{"CtrlDelete", "\x1b[3;5~", {key(0x2E, 0, ctrl)}},
-                    DecodeCase{"AltF12", "\x1b[24;3~", {key(0x7B, 0, alt)}},
-                    DecodeCase{"CtrlF1Ss3", "\x1bO1;5P", {key(0x70, 0, ctrl)}},
-                    DecodeCase{"ShiftF1Ss3ModifierOnly", "\x1bO2P", {key(0x70, 0, shift)}},
-                    DecodeCase{"RxvtShiftInsert", "\x1b[2$", {key(0x2D, 0, shift)}},
-                    DecodeCase{"RxvtCtrlF1", "\x1b[11^", {key(0x70, 0, ctrl)}},
-                    DecodeCase{"RxvtCtrlShiftDelete", "\x1b[3@", {key(0x2E, 0, ctrl | shift)}},
-                    DecodeCase{"RxvtShiftUp", "\x1b[a", {key(0x26, 0, shift)}},
-                    DecodeCase{"RxvtCtrlLeft", "\x1bOd", {key(0x25, 0, ctrl)}}),
+    testing::Values(
+        DecodeCase{.name = "ShiftUp", .bytes = "\x1b[1;2A", .expected = {key(0x26, 0, shift)}},
+        DecodeCase{.name = "AltUp", .bytes = "\x1b[1;3A", .expected = {key(0x26, 0, alt)}},
+        DecodeCase{
+            .name = "CtrlShiftUp", .bytes = "\x1b[1;6A", .expected = {key(0x26, 0, ctrl | shift)}},
+        DecodeCase{.name = "CtrlAltShiftEnd",
+                   .bytes = "\x1b[1;8F",
+                   .expected = {key(0x23, 0, ctrl | alt | shift)}},
+        DecodeCase{
+            .name = "MetaCountsAsAlt", .bytes = "\x1b[1;9A", .expected = {key(0x26, 0, alt)}},
+        DecodeCase{
+            .name = "EmptyFirstParameter", .bytes = "\x1b[;5A", .expected = {key(0x26, 0, ctrl)}},
+        DecodeCase{.name = "CtrlDelete", .bytes = "\x1b[3;5~", .expected = {key(0x2E, 0, ctrl)}},
+        DecodeCase{.name = "AltF12", .bytes = "\x1b[24;3~", .expected = {key(0x7B, 0, alt)}},
+        DecodeCase{.name = "CtrlF1Ss3", .bytes = "\x1bO1;5P", .expected = {key(0x70, 0, ctrl)}},
+        DecodeCase{.name = "ShiftF1Ss3ModifierOnly",
+                   .bytes = "\x1bO2P",
+                   .expected = {key(0x70, 0, shift)}},
+        DecodeCase{
+            .name = "RxvtShiftInsert", .bytes = "\x1b[2$", .expected = {key(0x2D, 0, shift)}},
+        DecodeCase{.name = "RxvtCtrlF1", .bytes = "\x1b[11^", .expected = {key(0x70, 0, ctrl)}},
+        DecodeCase{.name = "RxvtCtrlShiftDelete",
+                   .bytes = "\x1b[3@",
+                   .expected = {key(0x2E, 0, ctrl | shift)}},
+        DecodeCase{.name = "RxvtShiftUp", .bytes = "\x1b[a", .expected = {key(0x26, 0, shift)}},
+        DecodeCase{.name = "RxvtCtrlLeft", .bytes = "\x1bOd", .expected = {key(0x25, 0, ctrl)}}),
     case_name);
 
 // Alt+key arrives as ESC and the key's bytes; the Alt+letter keeps its character,
@@ -179,27 +203,46 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     AltCombinations, DecodeBytes,
     testing::Values(
-        DecodeCase{"AltA",
-                   "\x1b"
-                   "a",
-                   {key('A', 'a', alt)}},
-        DecodeCase{"AltShiftA",
-                   "\x1b"
-                   "A",
-                   {key('A', 'A', alt | shift)}},
-        DecodeCase{"AltCtrlA", "\x1b\x01", {key('A', 1, alt | ctrl)}},
-        DecodeCase{"AltBackspace", "\x1b\x7f", {key(0x08, 8, alt)}},
-        DecodeCase{"AltEnter", "\x1b\r", {key(0x0D, 13, alt)}},
-        DecodeCase{"AltEAcute", "\x1b\xc3\xa9", {typed(0x82, alt)}},
-        DecodeCase{"AltEsc", "\x1b\x1b", {key(0x1B, 27, alt)}, true},
-        DecodeCase{"AltEscThenLetter", "\x1b\x1bx", {key(0x1B, 27, alt), key('X', 'x')}},
-        DecodeCase{"EscPrefixedSequenceIsAltKey", "\x1b\x1b[A", {key(0x26, 0, alt)}},
-        DecodeCase{"AltOpenBracketAlone", "\x1b[", {key(0xDB, '[', alt)}, true},
-        DecodeCase{"AltShiftOAlone", "\x1bO", {key('O', 'O', alt | shift)}, true},
-        DecodeCase{"AltCloseBracketAlone", "\x1b]", {key(0xDD, ']', alt)}, true},
-        DecodeCase{
-            "AltOpenBracketThenCtrlC", "\x1b[\x03", {key(0xDB, '[', alt), key('C', 3, ctrl)}},
-        DecodeCase{"AltShiftOThenEnter", "\x1bO\r", {key('O', 'O', alt | shift), key(0x0D, 13)}}),
+        DecodeCase{.name = "AltA",
+                   .bytes = "\x1b"
+                            "a",
+                   .expected = {key('A', 'a', alt)}},
+        DecodeCase{.name = "AltShiftA",
+                   .bytes = "\x1b"
+                            "A",
+                   .expected = {key('A', 'A', alt | shift)}},
+        DecodeCase{.name = "AltCtrlA", .bytes = "\x1b\x01", .expected = {key('A', 1, alt | ctrl)}},
+        DecodeCase{.name = "AltBackspace", .bytes = "\x1b\x7f", .expected = {key(0x08, 8, alt)}},
+        DecodeCase{.name = "AltEnter", .bytes = "\x1b\r", .expected = {key(0x0D, 13, alt)}},
+        DecodeCase{.name = "AltEAcute", .bytes = "\x1b\xc3\xa9", .expected = {typed(0x82, alt)}},
+        DecodeCase{.name = "AltEsc",
+                   .bytes = "\x1b\x1b",
+                   .expected = {key(0x1B, 27, alt)},
+                   .needs_timeout = true},
+        DecodeCase{.name = "AltEscThenLetter",
+                   .bytes = "\x1b\x1bx",
+                   .expected = {key(0x1B, 27, alt), key('X', 'x')}},
+        DecodeCase{.name = "EscPrefixedSequenceIsAltKey",
+                   .bytes = "\x1b\x1b[A",
+                   .expected = {key(0x26, 0, alt)}},
+        DecodeCase{.name = "AltOpenBracketAlone",
+                   .bytes = "\x1b[",
+                   .expected = {key(0xDB, '[', alt)},
+                   .needs_timeout = true},
+        DecodeCase{.name = "AltShiftOAlone",
+                   .bytes = "\x1bO",
+                   .expected = {key('O', 'O', alt | shift)},
+                   .needs_timeout = true},
+        DecodeCase{.name = "AltCloseBracketAlone",
+                   .bytes = "\x1b]",
+                   .expected = {key(0xDD, ']', alt)},
+                   .needs_timeout = true},
+        DecodeCase{.name = "AltOpenBracketThenCtrlC",
+                   .bytes = "\x1b[\x03",
+                   .expected = {key(0xDB, '[', alt), key('C', 3, ctrl)}},
+        DecodeCase{.name = "AltShiftOThenEnter",
+                   .bytes = "\x1bO\r",
+                   .expected = {key('O', 'O', alt | shift), key(0x0D, 13)}}),
     case_name);
 
 // Reports and sequences of no known key are skipped whole; the key after them
@@ -207,101 +250,143 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     SkippedInput, DecodeBytes,
     testing::Values(
-        DecodeCase{"UnknownNumberedKey", "\x1b[99~x", {key('X', 'x')}},
-        DecodeCase{"UnknownFinalByte", "\x1b[5zx", {key('X', 'x')}},
-        DecodeCase{"UnknownSs3", "\x1bOzx", {key('X', 'x')}},
-        DecodeCase{"SgrMouseReport", "\x1b[<0;12;5Mx", {key('X', 'x')}},
-        DecodeCase{"SgrMouseRelease", "\x1b[<0;12;5mx", {key('X', 'x')}},
-        DecodeCase{"X10MouseReport", "\x1b[M !\"x", {key('X', 'x')}},
-        DecodeCase{"X10MouseReportWithHighBytes", "\x1b[M\xe0\xff\x80x", {key('X', 'x')}},
-        DecodeCase{"FocusIn", "\x1b[Ix", {key('X', 'x')}},
-        DecodeCase{"FocusOut", "\x1b[Ox", {key('X', 'x')}},
-        DecodeCase{"ModeReportWithIntermediate", "\x1b[?1;2$yx", {key('X', 'x')}},
-        DecodeCase{"CursorPositionReport", "\x1b[12;40Rx", {key('X', 'x')}},
-        DecodeCase{"SubParameters", "\x1b[1;2:3Ax", {key('X', 'x')}},
-        DecodeCase{"TooManyParameters", "\x1b[1;2;3;4;5Ax", {key('X', 'x')}},
-        DecodeCase{"HugeParameter", "\x1b[99999999999999999999~x", {key('X', 'x')}},
-        DecodeCase{"ModifierOnAnUnknownKey", "\x1b[1;5Xx", {key('X', 'x')}},
-        DecodeCase{"OscEndedByBell", "\x1b]11;rgb:0000/0000/0000\ax", {key('X', 'x')}},
-        DecodeCase{"OscEndedByStringTerminator", "\x1b]0;title\x1b\\x", {key('X', 'x')}},
-        DecodeCase{"DcsReport", "\x1bP1$r0m\x1b\\x", {key('X', 'x')}},
-        DecodeCase{"ApcReport", "\x1b_Gi=1;OK\x1b\\x", {key('X', 'x')}},
-        DecodeCase{"StringCutByAKey", "\x1b]11;rgb\x1b[A", {up}},
-        DecodeCase{"SequenceCutByAControlByte", "\x1b[1;\r", {key(0x0D, 13)}},
-        DecodeCase{"SequenceCutByAnotherSequence", "\x1b[1\x1b[A", {up}},
-        DecodeCase{"EscBeforeAnUnknownSequenceIsEsc", "\x1b\x1b[<0;1;1M", {esc_key}},
-        DecodeCase{"IncompleteSequenceAtTheTimeout", "\x1b[1;5", {}, true}),
+        DecodeCase{.name = "UnknownNumberedKey", .bytes = "\x1b[99~x", .expected = {key('X', 'x')}},
+        DecodeCase{.name = "UnknownFinalByte", .bytes = "\x1b[5zx", .expected = {key('X', 'x')}},
+        DecodeCase{.name = "UnknownSs3", .bytes = "\x1bOzx", .expected = {key('X', 'x')}},
+        DecodeCase{
+            .name = "SgrMouseReport", .bytes = "\x1b[<0;12;5Mx", .expected = {key('X', 'x')}},
+        DecodeCase{
+            .name = "SgrMouseRelease", .bytes = "\x1b[<0;12;5mx", .expected = {key('X', 'x')}},
+        DecodeCase{.name = "X10MouseReport", .bytes = "\x1b[M !\"x", .expected = {key('X', 'x')}},
+        DecodeCase{.name = "X10MouseReportWithHighBytes",
+                   .bytes = "\x1b[M\xe0\xff\x80x",
+                   .expected = {key('X', 'x')}},
+        DecodeCase{.name = "FocusIn", .bytes = "\x1b[Ix", .expected = {key('X', 'x')}},
+        DecodeCase{.name = "FocusOut", .bytes = "\x1b[Ox", .expected = {key('X', 'x')}},
+        DecodeCase{.name = "ModeReportWithIntermediate",
+                   .bytes = "\x1b[?1;2$yx",
+                   .expected = {key('X', 'x')}},
+        DecodeCase{
+            .name = "CursorPositionReport", .bytes = "\x1b[12;40Rx", .expected = {key('X', 'x')}},
+        DecodeCase{.name = "SubParameters", .bytes = "\x1b[1;2:3Ax", .expected = {key('X', 'x')}},
+        DecodeCase{
+            .name = "TooManyParameters", .bytes = "\x1b[1;2;3;4;5Ax", .expected = {key('X', 'x')}},
+        DecodeCase{.name = "HugeParameter",
+                   .bytes = "\x1b[99999999999999999999~x",
+                   .expected = {key('X', 'x')}},
+        DecodeCase{
+            .name = "ModifierOnAnUnknownKey", .bytes = "\x1b[1;5Xx", .expected = {key('X', 'x')}},
+        DecodeCase{.name = "OscEndedByBell",
+                   .bytes = "\x1b]11;rgb:0000/0000/0000\ax",
+                   .expected = {key('X', 'x')}},
+        DecodeCase{.name = "OscEndedByStringTerminator",
+                   .bytes = "\x1b]0;title\x1b\\x",
+                   .expected = {key('X', 'x')}},
+        DecodeCase{.name = "DcsReport", .bytes = "\x1bP1$r0m\x1b\\x", .expected = {key('X', 'x')}},
+        DecodeCase{
+            .name = "ApcReport", .bytes = "\x1b_Gi=1;OK\x1b\\x", .expected = {key('X', 'x')}},
+        DecodeCase{.name = "StringCutByAKey", .bytes = "\x1b]11;rgb\x1b[A", .expected = {up}},
+        DecodeCase{
+            .name = "SequenceCutByAControlByte", .bytes = "\x1b[1;\r", .expected = {key(0x0D, 13)}},
+        DecodeCase{
+            .name = "SequenceCutByAnotherSequence", .bytes = "\x1b[1\x1b[A", .expected = {up}},
+        DecodeCase{.name = "EscBeforeAnUnknownSequenceIsEsc",
+                   .bytes = "\x1b\x1b[<0;1;1M",
+                   .expected = {esc_key}},
+        DecodeCase{.name = "IncompleteSequenceAtTheTimeout",
+                   .bytes = "\x1b[1;5",
+                   .expected = {},
+                   .needs_timeout = true}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Utf8, DecodeBytes,
-    testing::Values(DecodeCase{"EAcute", "\xc3\xa9", {typed(0x82)}},
-                    DecodeCase{"Pound", "\xc2\xa3", {typed(0x9C)}},
-                    DecodeCase{"NTilde", "\xc3\xb1", {typed(0xA4)}},
-                    DecodeCase{"FullBlock", "\xe2\x96\x88", {typed(0xDB)}},
-                    DecodeCase{"EuroHasNoByteAndIsSkipped",
-                               "\xe2\x82\xac"
-                               "a",
-                               {key('A', 'a')}},
-                    DecodeCase{"FourByteCharacterIsSkipped",
-                               "\xf0\x9f\x98\x80"
-                               "a",
-                               {key('A', 'a')}},
-                    DecodeCase{"C1ControlIsSkipped",
-                               "\xc2\x9b"
-                               "a",
-                               {key('A', 'a')}},
-                    DecodeCase{"StrayContinuationByte",
-                               "\x80"
-                               "a",
-                               {key('A', 'a')}},
-                    DecodeCase{"TruncatedCharacter",
-                               "\xc3"
-                               "a",
-                               {key('A', 'a')}},
-                    DecodeCase{"TruncatedBeforeASequence", "\xe2\x96\x1b[A", {up}},
-                    DecodeCase{"Overlong",
-                               "\xc0\xaf\xe0\x80\xaf"
-                               "a",
-                               {key('A', 'a')}},
-                    DecodeCase{"Surrogate",
-                               "\xed\xa0\x80"
-                               "a",
-                               {key('A', 'a')}},
-                    DecodeCase{"BeyondUnicode",
-                               "\xf4\x90\x80\x80"
-                               "a",
-                               {key('A', 'a')}},
-                    DecodeCase{"InvalidLeadByte",
-                               "\xff"
-                               "a",
-                               {key('A', 'a')}},
-                    DecodeCase{"EscBeforeAnInvalidByteIsEsc",
-                               "\x1b\xff"
-                               "a",
-                               {esc_key, key('A', 'a')}},
-                    DecodeCase{"IncompleteAtTheTimeout", "\xe2\x96", {}, true}),
+    testing::Values(
+        DecodeCase{.name = "EAcute", .bytes = "\xc3\xa9", .expected = {typed(0x82)}},
+        DecodeCase{.name = "Pound", .bytes = "\xc2\xa3", .expected = {typed(0x9C)}},
+        DecodeCase{.name = "NTilde", .bytes = "\xc3\xb1", .expected = {typed(0xA4)}},
+        DecodeCase{.name = "FullBlock", .bytes = "\xe2\x96\x88", .expected = {typed(0xDB)}},
+        DecodeCase{.name = "EuroHasNoByteAndIsSkipped",
+                   .bytes = "\xe2\x82\xac"
+                            "a",
+                   .expected = {key('A', 'a')}},
+        DecodeCase{.name = "FourByteCharacterIsSkipped",
+                   .bytes = "\xf0\x9f\x98\x80"
+                            "a",
+                   .expected = {key('A', 'a')}},
+        DecodeCase{.name = "C1ControlIsSkipped",
+                   .bytes = "\xc2\x9b"
+                            "a",
+                   .expected = {key('A', 'a')}},
+        DecodeCase{.name = "StrayContinuationByte",
+                   .bytes = "\x80"
+                            "a",
+                   .expected = {key('A', 'a')}},
+        DecodeCase{.name = "TruncatedCharacter",
+                   .bytes = "\xc3"
+                            "a",
+                   .expected = {key('A', 'a')}},
+        DecodeCase{.name = "TruncatedBeforeASequence", .bytes = "\xe2\x96\x1b[A", .expected = {up}},
+        DecodeCase{.name = "Overlong",
+                   .bytes = "\xc0\xaf\xe0\x80\xaf"
+                            "a",
+                   .expected = {key('A', 'a')}},
+        DecodeCase{.name = "Surrogate",
+                   .bytes = "\xed\xa0\x80"
+                            "a",
+                   .expected = {key('A', 'a')}},
+        DecodeCase{.name = "BeyondUnicode",
+                   .bytes = "\xf4\x90\x80\x80"
+                            "a",
+                   .expected = {key('A', 'a')}},
+        DecodeCase{.name = "InvalidLeadByte",
+                   .bytes = "\xff"
+                            "a",
+                   .expected = {key('A', 'a')}},
+        DecodeCase{.name = "EscBeforeAnInvalidByteIsEsc",
+                   .bytes = "\x1b\xff"
+                            "a",
+                   .expected = {esc_key, key('A', 'a')}},
+        DecodeCase{.name = "IncompleteAtTheTimeout",
+                   .bytes = "\xe2\x96",
+                   .expected = {},
+                   .needs_timeout = true}),
     case_name);
 
-INSTANTIATE_TEST_SUITE_P(
-    EightBitLatin1, DecodeBytes,
-    testing::Values(DecodeCase{"EAcute", "\xe9", {typed(0x82)}, false, false},
-                    DecodeCase{"Pound", "\xa3", {typed(0x9C)}, false, false},
-                    DecodeCase{"NoBreakSpace", "\xa0", {typed(0xFF)}, false, false},
-                    DecodeCase{"CopyrightHasNoByte",
-                               "\xa9"
-                               "a",
-                               {key('A', 'a')},
-                               false,
-                               false},
-                    DecodeCase{"C1ControlIsSkipped",
-                               "\x9b"
-                               "a",
-                               {key('A', 'a')},
-                               false,
-                               false},
-                    DecodeCase{"AltEAcute", "\x1b\xe9", {typed(0x82, alt)}, false, false}),
-    case_name);
+INSTANTIATE_TEST_SUITE_P(EightBitLatin1, DecodeBytes,
+                         testing::Values(DecodeCase{.name = "EAcute",
+                                                    .bytes = "\xe9",
+                                                    .expected = {typed(0x82)},
+                                                    .needs_timeout = false,
+                                                    .utf8 = false},
+                                         DecodeCase{.name = "Pound",
+                                                    .bytes = "\xa3",
+                                                    .expected = {typed(0x9C)},
+                                                    .needs_timeout = false,
+                                                    .utf8 = false},
+                                         DecodeCase{.name = "NoBreakSpace",
+                                                    .bytes = "\xa0",
+                                                    .expected = {typed(0xFF)},
+                                                    .needs_timeout = false,
+                                                    .utf8 = false},
+                                         DecodeCase{.name = "CopyrightHasNoByte",
+                                                    .bytes = "\xa9"
+                                                             "a",
+                                                    .expected = {key('A', 'a')},
+                                                    .needs_timeout = false,
+                                                    .utf8 = false},
+                                         DecodeCase{.name = "C1ControlIsSkipped",
+                                                    .bytes = "\x9b"
+                                                             "a",
+                                                    .expected = {key('A', 'a')},
+                                                    .needs_timeout = false,
+                                                    .utf8 = false},
+                                         DecodeCase{.name = "AltEAcute",
+                                                    .bytes = "\x1b\xe9",
+                                                    .expected = {typed(0x82, alt)},
+                                                    .needs_timeout = false,
+                                                    .utf8 = false}),
+                         case_name);
 
 // Timing of a lone ESC: the Esc key, or the start of something still on its way.
 class EscapeTimeout : public testing::Test {
@@ -395,10 +480,6 @@ struct ReadCase {
     bool waiting = true;  // whether the waiting-key test reports the input
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class TerminalKeyRead : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(TerminalKeyRead, GivesTheExpectedKeyValues) {
@@ -418,15 +499,23 @@ TEST_P(TerminalKeyRead, GivesTheExpectedKeyValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TerminalKeyRead,
-    testing::Values(ReadCase{"F1", "\x1bOP", {0, 59}}, ReadCase{"F12", "\x1b[24~", {0, 134}},
-                    ReadCase{"ShiftF5", "\x1b[15;2~", {0, 88}},
-                    ReadCase{"CtrlUp", "\x1b[1;5A", {0, 141}},
-                    ReadCase{"AltUp", "\x1b[1;3A", {0, 152}}, ReadCase{"Home", "\x1b[H", {0, 71}},
-                    ReadCase{"AltXTypesX", "\x1bx", {'x'}}, ReadCase{"CtrlC", "\x03", {3}},
-                    ReadCase{"CtrlSpace", std::string(1, '\0'), {0, 3}},
-                    ReadCase{"Esc", "\x1b", {27}}, ReadCase{"Backspace", "\x7f", {8}},
-                    ReadCase{"Enter", "\r", {13}}, ReadCase{"ShiftTabTypesATab", "\x1b[Z", {9}},
-                    ReadCase{"EAcuteIsTypedButNotAWaitingKey", "\xc3\xa9", {-126}, false}),
+    testing::Values(ReadCase{.name = "F1", .bytes = "\x1bOP", .reads = {0, 59}},
+                    ReadCase{.name = "F12", .bytes = "\x1b[24~", .reads = {0, 134}},
+                    ReadCase{.name = "ShiftF5", .bytes = "\x1b[15;2~", .reads = {0, 88}},
+                    ReadCase{.name = "CtrlUp", .bytes = "\x1b[1;5A", .reads = {0, 141}},
+                    ReadCase{.name = "AltUp", .bytes = "\x1b[1;3A", .reads = {0, 152}},
+                    ReadCase{.name = "Home", .bytes = "\x1b[H", .reads = {0, 71}},
+                    ReadCase{.name = "AltXTypesX", .bytes = "\x1bx", .reads = {'x'}},
+                    ReadCase{.name = "CtrlC", .bytes = "\x03", .reads = {3}},
+                    ReadCase{.name = "CtrlSpace", .bytes = std::string(1, '\0'), .reads = {0, 3}},
+                    ReadCase{.name = "Esc", .bytes = "\x1b", .reads = {27}},
+                    ReadCase{.name = "Backspace", .bytes = "\x7f", .reads = {8}},
+                    ReadCase{.name = "Enter", .bytes = "\r", .reads = {13}},
+                    ReadCase{.name = "ShiftTabTypesATab", .bytes = "\x1b[Z", .reads = {9}},
+                    ReadCase{.name = "EAcuteIsTypedButNotAWaitingKey",
+                             .bytes = "\xc3\xa9",
+                             .reads = {-126},
+                             .waiting = false}),
     test_support::case_name<ReadCase>);
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <set>
 #include <string>
 
@@ -13,6 +12,7 @@
 
 namespace {
 
+using test_support::PrintTo;
 using namespace platform::page_keys;
 using console::ext;
 
@@ -31,10 +31,6 @@ struct PressCase {
     std::optional<int> value;  // what the program's key read makes of it
 };
 
-void PrintTo(const PressCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class KeyPress : public testing::TestWithParam<PressCase> {};
 
 TEST_P(KeyPress, ReadsAsTheKeyTableSays) {
@@ -47,31 +43,116 @@ TEST_P(KeyPress, ReadsAsTheKeyTableSays) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeyPress,
     testing::Values(
-        PressCase{"Letter", "KeyA", 0, U'a', 'a'},
-        PressCase{"ShiftedLetter", "KeyA", page_shift, U'A', 'A'},
-        PressCase{"CtrlCIsAKey", "KeyC", page_ctrl, U'c', 3},
-        PressCase{"AltLetterAsTheTableSays", "KeyA", page_alt, U'a', ext(30)},
-        PressCase{"AltGrTypesItsCharacter", "KeyQ", page_alt_graph, U'@', '@'},
-        PressCase{"ShiftedDigit", "Digit1", page_shift, U'!', '!'},
-        PressCase{"CtrlDigitWithoutValue", "Digit1", page_ctrl, U'1', std::nullopt},
-        PressCase{"Enter", "Enter", 0, 0, 13}, PressCase{"KeypadEnter", "NumpadEnter", 0, 0, 13},
-        PressCase{"CtrlEnter", "Enter", page_ctrl, 0, 10}, PressCase{"Escape", "Escape", 0, 0, 27},
-        PressCase{"Backspace", "Backspace", 0, 0, 8},
-        PressCase{"CtrlBackspace", "Backspace", page_ctrl, 0, 127},
-        PressCase{"Tab", "Tab", 0, 0, 9}, PressCase{"ShiftTab", "Tab", page_shift, 0, ext(15)},
-        PressCase{"Space", "Space", 0, U' ', ' '},
-        PressCase{"CtrlSpace", "Space", page_ctrl, U' ', ext(3)},
-        PressCase{"UpArrow", "ArrowUp", 0, 0, ext(72)},
-        PressCase{"CtrlLeftArrow", "ArrowLeft", page_ctrl, 0, ext(115)},
-        PressCase{"Home", "Home", 0, 0, ext(71)}, PressCase{"End", "End", 0, 0, ext(79)},
-        PressCase{"Insert", "Insert", 0, 0, ext(82)}, PressCase{"Delete", "Delete", 0, 0, ext(83)},
-        PressCase{"PageUp", "PageUp", 0, 0, ext(73)},
-        PressCase{"PageDown", "PageDown", 0, 0, ext(81)}, PressCase{"F1", "F1", 0, 0, ext(59)},
-        PressCase{"ShiftF5", "F5", page_shift, 0, ext(88)},
-        PressCase{"CtrlF12", "F12", page_ctrl, 0, ext(138)},
-        PressCase{"KeypadDigitWithNumLock", "Numpad7", page_num_lock, U'7', '7'},
-        PressCase{"KeypadWithoutNumLockIsItsArrow", "ArrowUp", 0, 0, ext(72)},
-        PressCase{"CharacterBeyondAscii", "KeyE", 0, U'\u00e9', static_cast<std::int8_t>(0x82)}),
+        PressCase{
+            .name = "Letter", .key_name = "KeyA", .modifiers = 0, .typed = U'a', .value = 'a'},
+        PressCase{.name = "ShiftedLetter",
+                  .key_name = "KeyA",
+                  .modifiers = page_shift,
+                  .typed = U'A',
+                  .value = 'A'},
+        PressCase{.name = "CtrlCIsAKey",
+                  .key_name = "KeyC",
+                  .modifiers = page_ctrl,
+                  .typed = U'c',
+                  .value = 3},
+        PressCase{.name = "AltLetterAsTheTableSays",
+                  .key_name = "KeyA",
+                  .modifiers = page_alt,
+                  .typed = U'a',
+                  .value = ext(30)},
+        PressCase{.name = "AltGrTypesItsCharacter",
+                  .key_name = "KeyQ",
+                  .modifiers = page_alt_graph,
+                  .typed = U'@',
+                  .value = '@'},
+        PressCase{.name = "ShiftedDigit",
+                  .key_name = "Digit1",
+                  .modifiers = page_shift,
+                  .typed = U'!',
+                  .value = '!'},
+        PressCase{.name = "CtrlDigitWithoutValue",
+                  .key_name = "Digit1",
+                  .modifiers = page_ctrl,
+                  .typed = U'1',
+                  .value = std::nullopt},
+        PressCase{.name = "Enter", .key_name = "Enter", .modifiers = 0, .typed = 0, .value = 13},
+        PressCase{.name = "KeypadEnter",
+                  .key_name = "NumpadEnter",
+                  .modifiers = 0,
+                  .typed = 0,
+                  .value = 13},
+        PressCase{.name = "CtrlEnter",
+                  .key_name = "Enter",
+                  .modifiers = page_ctrl,
+                  .typed = 0,
+                  .value = 10},
+        PressCase{.name = "Escape", .key_name = "Escape", .modifiers = 0, .typed = 0, .value = 27},
+        PressCase{
+            .name = "Backspace", .key_name = "Backspace", .modifiers = 0, .typed = 0, .value = 8},
+        PressCase{.name = "CtrlBackspace",
+                  .key_name = "Backspace",
+                  .modifiers = page_ctrl,
+                  .typed = 0,
+                  .value = 127},
+        PressCase{.name = "Tab", .key_name = "Tab", .modifiers = 0, .typed = 0, .value = 9},
+        PressCase{.name = "ShiftTab",
+                  .key_name = "Tab",
+                  .modifiers = page_shift,
+                  .typed = 0,
+                  .value = ext(15)},
+        PressCase{
+            .name = "Space", .key_name = "Space", .modifiers = 0, .typed = U' ', .value = ' '},
+        PressCase{.name = "CtrlSpace",
+                  .key_name = "Space",
+                  .modifiers = page_ctrl,
+                  .typed = U' ',
+                  .value = ext(3)},
+        PressCase{
+            .name = "UpArrow", .key_name = "ArrowUp", .modifiers = 0, .typed = 0, .value = ext(72)},
+        PressCase{.name = "CtrlLeftArrow",
+                  .key_name = "ArrowLeft",
+                  .modifiers = page_ctrl,
+                  .typed = 0,
+                  .value = ext(115)},
+        PressCase{.name = "Home", .key_name = "Home", .modifiers = 0, .typed = 0, .value = ext(71)},
+        PressCase{.name = "End", .key_name = "End", .modifiers = 0, .typed = 0, .value = ext(79)},
+        PressCase{
+            .name = "Insert", .key_name = "Insert", .modifiers = 0, .typed = 0, .value = ext(82)},
+        PressCase{
+            .name = "Delete", .key_name = "Delete", .modifiers = 0, .typed = 0, .value = ext(83)},
+        PressCase{
+            .name = "PageUp", .key_name = "PageUp", .modifiers = 0, .typed = 0, .value = ext(73)},
+        PressCase{.name = "PageDown",
+                  .key_name = "PageDown",
+                  .modifiers = 0,
+                  .typed = 0,
+                  .value = ext(81)},
+        PressCase{.name = "F1", .key_name = "F1", .modifiers = 0, .typed = 0, .value = ext(59)},
+        PressCase{.name = "ShiftF5",
+                  .key_name = "F5",
+                  .modifiers = page_shift,
+                  .typed = 0,
+                  .value = ext(88)},
+        PressCase{.name = "CtrlF12",
+                  .key_name = "F12",
+                  .modifiers = page_ctrl,
+                  .typed = 0,
+                  .value = ext(138)},
+        PressCase{.name = "KeypadDigitWithNumLock",
+                  .key_name = "Numpad7",
+                  .modifiers = page_num_lock,
+                  .typed = U'7',
+                  .value = '7'},
+        PressCase{.name = "KeypadWithoutNumLockIsItsArrow",
+                  .key_name = "ArrowUp",
+                  .modifiers = 0,
+                  .typed = 0,
+                  .value = ext(72)},
+        PressCase{.name = "CharacterBeyondAscii",
+                  .key_name = "KeyE",
+                  .modifiers = 0,
+                  .typed = U'\u00e9',
+                  .value = static_cast<std::int8_t>(0x82)}),
     test_support::case_name<PressCase>);
 
 TEST(NamedKeys, NameEachKeyOnceAndOnlyKeysTheTableKnows) {
@@ -97,10 +178,6 @@ struct CharacterCase {
     std::optional<console::KeyEvent> event;
 };
 
-void PrintTo(const CharacterCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class CharacterPress : public testing::TestWithParam<CharacterCase> {};
 
 TEST_P(CharacterPress, ComesFromTheKeyThatTypesIt) {
@@ -110,12 +187,18 @@ TEST_P(CharacterPress, ComesFromTheKeyThatTypesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CharacterPress,
     testing::Values(
-        CharacterCase{"Letter", U'x', console::KeyEvent{true, 'X', 0, 'x'}},
-        CharacterCase{"Capital", U'X', console::KeyEvent{true, 'X', console::shift_pressed, 'X'}},
-        CharacterCase{"CarriageReturnIsEnter", U'\r',
-                      console::KeyEvent{true, console::vk_enter, 0, 13}},
-        CharacterCase{"BeyondAsciiComesFromNoKey", U'\u00e9', console::KeyEvent{true, 0, 0, 0x82}},
-        CharacterCase{"NotInTheCodePage", U'\u20ac', std::nullopt}),
+        CharacterCase{
+            .name = "Letter", .character = U'x', .event = console::KeyEvent{true, 'X', 0, 'x'}},
+        CharacterCase{.name = "Capital",
+                      .character = U'X',
+                      .event = console::KeyEvent{true, 'X', console::shift_pressed, 'X'}},
+        CharacterCase{.name = "CarriageReturnIsEnter",
+                      .character = U'\r',
+                      .event = console::KeyEvent{true, console::vk_enter, 0, 13}},
+        CharacterCase{.name = "BeyondAsciiComesFromNoKey",
+                      .character = U'\u00e9',
+                      .event = console::KeyEvent{true, 0, 0, 0x82}},
+        CharacterCase{.name = "NotInTheCodePage", .character = U'\u20ac', .event = std::nullopt}),
     test_support::case_name<CharacterCase>);
 
 }  // namespace
