@@ -28,7 +28,6 @@ namespace {
 using namespace std::chrono_literals;
 using pty_harness::ChildOptions;
 using pty_harness::PtySession;
-using test_support::Arguments;
 using test_support::completing_rain;
 // A tool between the harness and the program makes everything slower.
 constexpr auto watched_run_deadline = 240s;
@@ -50,7 +49,8 @@ protected:
     }
 
     // The run started by `tool`, with `tool_arguments` before the program's own.
-    ChildOptions watched_by(const std::string& tool, const Arguments& tool_arguments) const {
+    ChildOptions watched_by(const std::string& tool,
+                            const test_support::Arguments& tool_arguments) const {
         ChildOptions child = run();
         child.arguments = tool_arguments;
         child.arguments.push_back(child.program);
