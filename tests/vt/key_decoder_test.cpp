@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/memory_terminal.h"
 #include "testing/support/case_name.h"
+#include "testing/support/keys.h"
 
 namespace console {
 
@@ -21,6 +22,7 @@ static void PrintTo(const KeyEvent& event, std::ostream* os) {
 
 namespace {
 
+using test_support::press;
 using test_support::PrintTo;
 using vt::KeyDecoder;
 
@@ -28,18 +30,14 @@ constexpr std::uint32_t shift = shift_pressed;
 constexpr std::uint32_t ctrl = left_ctrl_pressed;
 constexpr std::uint32_t alt = left_alt_pressed;
 
-KeyEvent key(std::uint16_t virtual_key, std::uint8_t character = 0, std::uint32_t modifiers = 0) {
-    return KeyEvent{true, virtual_key, modifiers, character};
-}
-
 // A character outside ASCII: typed, but from no key the table knows.
 KeyEvent typed(std::uint8_t character, std::uint32_t modifiers = 0) {
-    return key(0, character, modifiers);
+    return press(0, character, modifiers);
 }
 
-const KeyEvent esc_key = key(0x1B, 27);
-const KeyEvent up = key(0x26);
-const KeyEvent f1 = key(0x70);
+const KeyEvent esc_key = press(vk_escape, 27);
+const KeyEvent up = press(vk_up);
+const KeyEvent f1 = press(vk_f1);
 
 std::vector<KeyEvent> all_events(const KeyDecoder& decoder) {
     return {decoder.events().begin(), decoder.events().end()};
@@ -88,82 +86,90 @@ INSTANTIATE_TEST_SUITE_P(
     TerminalKeys, DecodeBytes,
     testing::Values(
         DecodeCase{.name = "Up", .bytes = "\x1b[A", .expected = {up}},
-        DecodeCase{.name = "Down", .bytes = "\x1b[B", .expected = {key(0x28)}},
-        DecodeCase{.name = "Right", .bytes = "\x1b[C", .expected = {key(0x27)}},
-        DecodeCase{.name = "Left", .bytes = "\x1b[D", .expected = {key(0x25)}},
+        DecodeCase{.name = "Down", .bytes = "\x1b[B", .expected = {press(vk_down)}},
+        DecodeCase{.name = "Right", .bytes = "\x1b[C", .expected = {press(vk_right)}},
+        DecodeCase{.name = "Left", .bytes = "\x1b[D", .expected = {press(vk_left)}},
         DecodeCase{.name = "ApplicationUp", .bytes = "\x1bOA", .expected = {up}},
-        DecodeCase{.name = "ApplicationLeft", .bytes = "\x1bOD", .expected = {key(0x25)}},
-        DecodeCase{.name = "CtrlUp", .bytes = "\x1b[1;5A", .expected = {key(0x26, 0, ctrl)}},
-        DecodeCase{.name = "ShiftF1", .bytes = "\x1b[1;2P", .expected = {key(0x70, 0, shift)}},
+        DecodeCase{.name = "ApplicationLeft", .bytes = "\x1bOD", .expected = {press(vk_left)}},
+        DecodeCase{.name = "CtrlUp", .bytes = "\x1b[1;5A", .expected = {press(vk_up, 0, ctrl)}},
+        DecodeCase{.name = "ShiftF1", .bytes = "\x1b[1;2P", .expected = {press(vk_f1, 0, shift)}},
         DecodeCase{.name = "F1", .bytes = "\x1bOP", .expected = {f1}},
-        DecodeCase{.name = "F4", .bytes = "\x1bOS", .expected = {key(0x73)}},
+        DecodeCase{.name = "F4", .bytes = "\x1bOS", .expected = {press(vk_f4)}},
         DecodeCase{.name = "F1Vt220", .bytes = "\x1b[11~", .expected = {f1}},
-        DecodeCase{.name = "F5", .bytes = "\x1b[15~", .expected = {key(0x74)}},
-        DecodeCase{.name = "ShiftF5", .bytes = "\x1b[15;2~", .expected = {key(0x74, 0, shift)}},
-        DecodeCase{.name = "F6", .bytes = "\x1b[17~", .expected = {key(0x75)}},
-        DecodeCase{.name = "F10", .bytes = "\x1b[21~", .expected = {key(0x79)}},
-        DecodeCase{.name = "F11", .bytes = "\x1b[23~", .expected = {key(0x7A)}},
-        DecodeCase{.name = "F12", .bytes = "\x1b[24~", .expected = {key(0x7B)}},
+        DecodeCase{.name = "F5", .bytes = "\x1b[15~", .expected = {press(vk_f5)}},
+        DecodeCase{.name = "ShiftF5", .bytes = "\x1b[15;2~", .expected = {press(vk_f5, 0, shift)}},
+        DecodeCase{.name = "F6", .bytes = "\x1b[17~", .expected = {press(vk_f6)}},
+        DecodeCase{.name = "F10", .bytes = "\x1b[21~", .expected = {press(vk_f10)}},
+        DecodeCase{.name = "F11", .bytes = "\x1b[23~", .expected = {press(vk_f11)}},
+        DecodeCase{.name = "F12", .bytes = "\x1b[24~", .expected = {press(vk_f12)}},
         DecodeCase{.name = "LinuxConsoleF1", .bytes = "\x1b[[A", .expected = {f1}},
-        DecodeCase{.name = "LinuxConsoleF5", .bytes = "\x1b[[E", .expected = {key(0x74)}},
-        DecodeCase{.name = "HomeNumbered", .bytes = "\x1b[1~", .expected = {key(0x24)}},
-        DecodeCase{.name = "HomeLettered", .bytes = "\x1b[H", .expected = {key(0x24)}},
-        DecodeCase{.name = "HomeApplication", .bytes = "\x1bOH", .expected = {key(0x24)}},
-        DecodeCase{.name = "HomeRxvt", .bytes = "\x1b[7~", .expected = {key(0x24)}},
-        DecodeCase{.name = "EndNumbered", .bytes = "\x1b[4~", .expected = {key(0x23)}},
-        DecodeCase{.name = "EndLettered", .bytes = "\x1b[F", .expected = {key(0x23)}},
-        DecodeCase{.name = "EndRxvt", .bytes = "\x1b[8~", .expected = {key(0x23)}},
-        DecodeCase{.name = "Insert", .bytes = "\x1b[2~", .expected = {key(0x2D)}},
-        DecodeCase{.name = "Delete", .bytes = "\x1b[3~", .expected = {key(0x2E)}},
-        DecodeCase{.name = "PageUp", .bytes = "\x1b[5~", .expected = {key(0x21)}},
-        DecodeCase{.name = "PageDown", .bytes = "\x1b[6~", .expected = {key(0x22)}},
-        DecodeCase{.name = "ShiftTab", .bytes = "\x1b[Z", .expected = {key(0x09, 9, shift)}},
+        DecodeCase{.name = "LinuxConsoleF5", .bytes = "\x1b[[E", .expected = {press(vk_f5)}},
+        DecodeCase{.name = "HomeNumbered", .bytes = "\x1b[1~", .expected = {press(vk_home)}},
+        DecodeCase{.name = "HomeLettered", .bytes = "\x1b[H", .expected = {press(vk_home)}},
+        DecodeCase{.name = "HomeApplication", .bytes = "\x1bOH", .expected = {press(vk_home)}},
+        DecodeCase{.name = "HomeRxvt", .bytes = "\x1b[7~", .expected = {press(vk_home)}},
+        DecodeCase{.name = "EndNumbered", .bytes = "\x1b[4~", .expected = {press(vk_end)}},
+        DecodeCase{.name = "EndLettered", .bytes = "\x1b[F", .expected = {press(vk_end)}},
+        DecodeCase{.name = "EndRxvt", .bytes = "\x1b[8~", .expected = {press(vk_end)}},
+        DecodeCase{.name = "Insert", .bytes = "\x1b[2~", .expected = {press(vk_insert)}},
+        DecodeCase{.name = "Delete", .bytes = "\x1b[3~", .expected = {press(vk_delete)}},
+        DecodeCase{.name = "PageUp", .bytes = "\x1b[5~", .expected = {press(vk_page_up)}},
+        DecodeCase{.name = "PageDown", .bytes = "\x1b[6~", .expected = {press(vk_page_down)}},
+        DecodeCase{.name = "ShiftTab", .bytes = "\x1b[Z", .expected = {press(vk_tab, 9, shift)}},
         DecodeCase{.name = "Esc", .bytes = "\x1b", .expected = {esc_key}, .needs_timeout = true},
-        DecodeCase{.name = "Backspace", .bytes = "\x7f", .expected = {key(0x08, 8)}},
-        DecodeCase{.name = "Enter", .bytes = "\r", .expected = {key(0x0D, 13)}},
-        DecodeCase{.name = "CtrlEnter", .bytes = "\n", .expected = {key(0x0D, 10, ctrl)}},
-        DecodeCase{.name = "Tab", .bytes = "\t", .expected = {key(0x09, 9)}},
-        DecodeCase{.name = "CtrlC", .bytes = "\x03", .expected = {key('C', 3, ctrl)}},
-        DecodeCase{.name = "CtrlH", .bytes = "\x08", .expected = {key('H', 8, ctrl)}},
-        DecodeCase{.name = "CtrlA", .bytes = "\x01", .expected = {key('A', 1, ctrl)}},
-        DecodeCase{.name = "CtrlZ", .bytes = "\x1a", .expected = {key('Z', 26, ctrl)}},
+        DecodeCase{.name = "Backspace", .bytes = "\x7f", .expected = {press(vk_backspace, 8)}},
+        DecodeCase{.name = "Enter", .bytes = "\r", .expected = {press(vk_enter, 13)}},
+        DecodeCase{.name = "CtrlEnter", .bytes = "\n", .expected = {press(vk_enter, 10, ctrl)}},
+        DecodeCase{.name = "Tab", .bytes = "\t", .expected = {press(vk_tab, 9)}},
+        DecodeCase{.name = "CtrlC", .bytes = "\x03", .expected = {press('C', 3, ctrl)}},
+        DecodeCase{.name = "CtrlH", .bytes = "\x08", .expected = {press('H', 8, ctrl)}},
+        DecodeCase{.name = "CtrlA", .bytes = "\x01", .expected = {press('A', 1, ctrl)}},
+        DecodeCase{.name = "CtrlZ", .bytes = "\x1a", .expected = {press('Z', 26, ctrl)}},
+        DecodeCase{.name = "CtrlSpace",
+                   .bytes = std::string(1, '\0'),
+                   .expected = {press(vk_space, 0, ctrl)}},
+        DecodeCase{.name = "CtrlBackslash",
+                   .bytes = "\x1c",
+                   .expected = {press(vk_backslash, 0x1C, ctrl)}},
+        DecodeCase{.name = "CtrlRightBracket",
+                   .bytes = "\x1d",
+                   .expected = {press(vk_right_bracket, 0x1D, ctrl)}},
+        DecodeCase{.name = "CtrlCaret", .bytes = "\x1e", .expected = {press(0x36, 0x1E, ctrl)}},
         DecodeCase{
-            .name = "CtrlSpace", .bytes = std::string(1, '\0'), .expected = {key(0x20, 0, ctrl)}},
-        DecodeCase{.name = "CtrlBackslash", .bytes = "\x1c", .expected = {key(0xDC, 0x1C, ctrl)}},
+            .name = "CtrlUnderscore", .bytes = "\x1f", .expected = {press(vk_minus, 0x1F, ctrl)}},
         DecodeCase{
-            .name = "CtrlRightBracket", .bytes = "\x1d", .expected = {key(0xDD, 0x1D, ctrl)}},
-        DecodeCase{.name = "CtrlCaret", .bytes = "\x1e", .expected = {key(0x36, 0x1E, ctrl)}},
-        DecodeCase{.name = "CtrlUnderscore", .bytes = "\x1f", .expected = {key(0xBD, 0x1F, ctrl)}},
-        DecodeCase{
-            .name = "KeypadEnterApplication", .bytes = "\x1bOM", .expected = {key(0x0D, 13)}},
-        DecodeCase{
-            .name = "KeypadStarApplication", .bytes = "\x1bOj", .expected = {key(0x6A, '*')}},
-        DecodeCase{
-            .name = "KeypadSevenApplication", .bytes = "\x1bOw", .expected = {key(0x67, '7')}}),
+            .name = "KeypadEnterApplication", .bytes = "\x1bOM", .expected = {press(vk_enter, 13)}},
+        DecodeCase{.name = "KeypadStarApplication",
+                   .bytes = "\x1bOj",
+                   .expected = {press(vk_keypad_multiply, '*')}},
+        DecodeCase{.name = "KeypadSevenApplication",
+                   .bytes = "\x1bOw",
+                   .expected = {press(vk_keypad_7, '7')}}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     UsLayoutCharacters, DecodeBytes,
     testing::Values(
-        DecodeCase{.name = "LowerLetter", .bytes = "a", .expected = {key('A', 'a')}},
-        DecodeCase{.name = "UpperLetter", .bytes = "A", .expected = {key('A', 'A', shift)}},
-        DecodeCase{.name = "Digit", .bytes = "7", .expected = {key('7', '7')}},
-        DecodeCase{.name = "ShiftedDigit", .bytes = "!", .expected = {key('1', '!', shift)}},
-        DecodeCase{.name = "ShiftedZero", .bytes = ")", .expected = {key('0', ')', shift)}},
-        DecodeCase{.name = "Slash", .bytes = "/", .expected = {key(0xBF, '/')}},
-        DecodeCase{.name = "QuestionMark", .bytes = "?", .expected = {key(0xBF, '?', shift)}},
-        DecodeCase{.name = "Space", .bytes = " ", .expected = {key(0x20, ' ')}},
-        DecodeCase{.name = "Tilde", .bytes = "~", .expected = {key(0xC0, '~', shift)}},
-        DecodeCase{.name = "DoubleQuote", .bytes = "\"", .expected = {key(0xDE, '"', shift)}},
-        DecodeCase{.name = "Backslash", .bytes = "\\", .expected = {key(0xDC, '\\')}},
+        DecodeCase{.name = "LowerLetter", .bytes = "a", .expected = {press('A', 'a')}},
+        DecodeCase{.name = "UpperLetter", .bytes = "A", .expected = {press('A', 'A', shift)}},
+        DecodeCase{.name = "Digit", .bytes = "7", .expected = {press('7', '7')}},
+        DecodeCase{.name = "ShiftedDigit", .bytes = "!", .expected = {press('1', '!', shift)}},
+        DecodeCase{.name = "ShiftedZero", .bytes = ")", .expected = {press('0', ')', shift)}},
+        DecodeCase{.name = "Slash", .bytes = "/", .expected = {press(vk_slash, '/')}},
+        DecodeCase{.name = "QuestionMark", .bytes = "?", .expected = {press(vk_slash, '?', shift)}},
+        DecodeCase{.name = "Space", .bytes = " ", .expected = {press(vk_space, ' ')}},
+        DecodeCase{.name = "Tilde", .bytes = "~", .expected = {press(vk_grave_accent, '~', shift)}},
+        DecodeCase{
+            .name = "DoubleQuote", .bytes = "\"", .expected = {press(vk_apostrophe, '"', shift)}},
+        DecodeCase{.name = "Backslash", .bytes = "\\", .expected = {press(vk_backslash, '\\')}},
         // Typed by the keypad too, read as the main keys.
-        DecodeCase{.name = "Asterisk", .bytes = "*", .expected = {key('8', '*', shift)}},
-        DecodeCase{.name = "Plus", .bytes = "+", .expected = {key(0xBB, '+', shift)}},
-        DecodeCase{.name = "Minus", .bytes = "-", .expected = {key(0xBD, '-')}},
-        DecodeCase{.name = "FullStop", .bytes = ".", .expected = {key(0xBE, '.')}},
+        DecodeCase{.name = "Asterisk", .bytes = "*", .expected = {press('8', '*', shift)}},
+        DecodeCase{.name = "Plus", .bytes = "+", .expected = {press(vk_equals, '+', shift)}},
+        DecodeCase{.name = "Minus", .bytes = "-", .expected = {press(vk_minus, '-')}},
+        DecodeCase{.name = "FullStop", .bytes = ".", .expected = {press(vk_full_stop, '.')}},
         DecodeCase{.name = "SeveralKeysInOneRead",
                    .bytes = "ab\x1b[Ac",
-                   .expected = {key('A', 'a'), key('B', 'b'), up, key('C', 'c')}}),
+                   .expected = {press('A', 'a'), press('B', 'b'), up, press('C', 'c')}}),
     case_name);
 
 // xterm's modifier parameter is 1 + (Shift 1, Alt 2, Ctrl 4, Meta 8); rxvt has
@@ -171,31 +177,36 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Modifiers, DecodeBytes,
     testing::Values(
-        DecodeCase{.name = "ShiftUp", .bytes = "\x1b[1;2A", .expected = {key(0x26, 0, shift)}},
-        DecodeCase{.name = "AltUp", .bytes = "\x1b[1;3A", .expected = {key(0x26, 0, alt)}},
-        DecodeCase{
-            .name = "CtrlShiftUp", .bytes = "\x1b[1;6A", .expected = {key(0x26, 0, ctrl | shift)}},
+        DecodeCase{.name = "ShiftUp", .bytes = "\x1b[1;2A", .expected = {press(vk_up, 0, shift)}},
+        DecodeCase{.name = "AltUp", .bytes = "\x1b[1;3A", .expected = {press(vk_up, 0, alt)}},
+        DecodeCase{.name = "CtrlShiftUp",
+                   .bytes = "\x1b[1;6A",
+                   .expected = {press(vk_up, 0, ctrl | shift)}},
         DecodeCase{.name = "CtrlAltShiftEnd",
                    .bytes = "\x1b[1;8F",
-                   .expected = {key(0x23, 0, ctrl | alt | shift)}},
+                   .expected = {press(vk_end, 0, ctrl | alt | shift)}},
         DecodeCase{
-            .name = "MetaCountsAsAlt", .bytes = "\x1b[1;9A", .expected = {key(0x26, 0, alt)}},
+            .name = "MetaCountsAsAlt", .bytes = "\x1b[1;9A", .expected = {press(vk_up, 0, alt)}},
+        DecodeCase{.name = "EmptyFirstParameter",
+                   .bytes = "\x1b[;5A",
+                   .expected = {press(vk_up, 0, ctrl)}},
         DecodeCase{
-            .name = "EmptyFirstParameter", .bytes = "\x1b[;5A", .expected = {key(0x26, 0, ctrl)}},
-        DecodeCase{.name = "CtrlDelete", .bytes = "\x1b[3;5~", .expected = {key(0x2E, 0, ctrl)}},
-        DecodeCase{.name = "AltF12", .bytes = "\x1b[24;3~", .expected = {key(0x7B, 0, alt)}},
-        DecodeCase{.name = "CtrlF1Ss3", .bytes = "\x1bO1;5P", .expected = {key(0x70, 0, ctrl)}},
+            .name = "CtrlDelete", .bytes = "\x1b[3;5~", .expected = {press(vk_delete, 0, ctrl)}},
+        DecodeCase{.name = "AltF12", .bytes = "\x1b[24;3~", .expected = {press(vk_f12, 0, alt)}},
+        DecodeCase{.name = "CtrlF1Ss3", .bytes = "\x1bO1;5P", .expected = {press(vk_f1, 0, ctrl)}},
         DecodeCase{.name = "ShiftF1Ss3ModifierOnly",
                    .bytes = "\x1bO2P",
-                   .expected = {key(0x70, 0, shift)}},
-        DecodeCase{
-            .name = "RxvtShiftInsert", .bytes = "\x1b[2$", .expected = {key(0x2D, 0, shift)}},
-        DecodeCase{.name = "RxvtCtrlF1", .bytes = "\x1b[11^", .expected = {key(0x70, 0, ctrl)}},
+                   .expected = {press(vk_f1, 0, shift)}},
+        DecodeCase{.name = "RxvtShiftInsert",
+                   .bytes = "\x1b[2$",
+                   .expected = {press(vk_insert, 0, shift)}},
+        DecodeCase{.name = "RxvtCtrlF1", .bytes = "\x1b[11^", .expected = {press(vk_f1, 0, ctrl)}},
         DecodeCase{.name = "RxvtCtrlShiftDelete",
                    .bytes = "\x1b[3@",
-                   .expected = {key(0x2E, 0, ctrl | shift)}},
-        DecodeCase{.name = "RxvtShiftUp", .bytes = "\x1b[a", .expected = {key(0x26, 0, shift)}},
-        DecodeCase{.name = "RxvtCtrlLeft", .bytes = "\x1bOd", .expected = {key(0x25, 0, ctrl)}}),
+                   .expected = {press(vk_delete, 0, ctrl | shift)}},
+        DecodeCase{.name = "RxvtShiftUp", .bytes = "\x1b[a", .expected = {press(vk_up, 0, shift)}},
+        DecodeCase{
+            .name = "RxvtCtrlLeft", .bytes = "\x1bOd", .expected = {press(vk_left, 0, ctrl)}}),
     case_name);
 
 // Alt+key arrives as ESC and the key's bytes; the Alt+letter keeps its character,
@@ -206,43 +217,45 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{.name = "AltA",
                    .bytes = "\x1b"
                             "a",
-                   .expected = {key('A', 'a', alt)}},
+                   .expected = {press('A', 'a', alt)}},
         DecodeCase{.name = "AltShiftA",
                    .bytes = "\x1b"
                             "A",
-                   .expected = {key('A', 'A', alt | shift)}},
-        DecodeCase{.name = "AltCtrlA", .bytes = "\x1b\x01", .expected = {key('A', 1, alt | ctrl)}},
-        DecodeCase{.name = "AltBackspace", .bytes = "\x1b\x7f", .expected = {key(0x08, 8, alt)}},
-        DecodeCase{.name = "AltEnter", .bytes = "\x1b\r", .expected = {key(0x0D, 13, alt)}},
+                   .expected = {press('A', 'A', alt | shift)}},
+        DecodeCase{
+            .name = "AltCtrlA", .bytes = "\x1b\x01", .expected = {press('A', 1, alt | ctrl)}},
+        DecodeCase{
+            .name = "AltBackspace", .bytes = "\x1b\x7f", .expected = {press(vk_backspace, 8, alt)}},
+        DecodeCase{.name = "AltEnter", .bytes = "\x1b\r", .expected = {press(vk_enter, 13, alt)}},
         DecodeCase{.name = "AltEAcute", .bytes = "\x1b\xc3\xa9", .expected = {typed(0x82, alt)}},
         DecodeCase{.name = "AltEsc",
                    .bytes = "\x1b\x1b",
-                   .expected = {key(0x1B, 27, alt)},
+                   .expected = {press(vk_escape, 27, alt)},
                    .needs_timeout = true},
         DecodeCase{.name = "AltEscThenLetter",
                    .bytes = "\x1b\x1bx",
-                   .expected = {key(0x1B, 27, alt), key('X', 'x')}},
+                   .expected = {press(vk_escape, 27, alt), press('X', 'x')}},
         DecodeCase{.name = "EscPrefixedSequenceIsAltKey",
                    .bytes = "\x1b\x1b[A",
-                   .expected = {key(0x26, 0, alt)}},
+                   .expected = {press(vk_up, 0, alt)}},
         DecodeCase{.name = "AltOpenBracketAlone",
                    .bytes = "\x1b[",
-                   .expected = {key(0xDB, '[', alt)},
+                   .expected = {press(vk_left_bracket, '[', alt)},
                    .needs_timeout = true},
         DecodeCase{.name = "AltShiftOAlone",
                    .bytes = "\x1bO",
-                   .expected = {key('O', 'O', alt | shift)},
+                   .expected = {press('O', 'O', alt | shift)},
                    .needs_timeout = true},
         DecodeCase{.name = "AltCloseBracketAlone",
                    .bytes = "\x1b]",
-                   .expected = {key(0xDD, ']', alt)},
+                   .expected = {press(vk_right_bracket, ']', alt)},
                    .needs_timeout = true},
         DecodeCase{.name = "AltOpenBracketThenCtrlC",
                    .bytes = "\x1b[\x03",
-                   .expected = {key(0xDB, '[', alt), key('C', 3, ctrl)}},
+                   .expected = {press(vk_left_bracket, '[', alt), press('C', 3, ctrl)}},
         DecodeCase{.name = "AltShiftOThenEnter",
                    .bytes = "\x1bO\r",
-                   .expected = {key('O', 'O', alt | shift), key(0x0D, 13)}}),
+                   .expected = {press('O', 'O', alt | shift), press(vk_enter, 13)}}),
     case_name);
 
 // Reports and sequences of no known key are skipped whole; the key after them
@@ -250,44 +263,48 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     SkippedInput, DecodeBytes,
     testing::Values(
-        DecodeCase{.name = "UnknownNumberedKey", .bytes = "\x1b[99~x", .expected = {key('X', 'x')}},
-        DecodeCase{.name = "UnknownFinalByte", .bytes = "\x1b[5zx", .expected = {key('X', 'x')}},
-        DecodeCase{.name = "UnknownSs3", .bytes = "\x1bOzx", .expected = {key('X', 'x')}},
         DecodeCase{
-            .name = "SgrMouseReport", .bytes = "\x1b[<0;12;5Mx", .expected = {key('X', 'x')}},
+            .name = "UnknownNumberedKey", .bytes = "\x1b[99~x", .expected = {press('X', 'x')}},
+        DecodeCase{.name = "UnknownFinalByte", .bytes = "\x1b[5zx", .expected = {press('X', 'x')}},
+        DecodeCase{.name = "UnknownSs3", .bytes = "\x1bOzx", .expected = {press('X', 'x')}},
         DecodeCase{
-            .name = "SgrMouseRelease", .bytes = "\x1b[<0;12;5mx", .expected = {key('X', 'x')}},
-        DecodeCase{.name = "X10MouseReport", .bytes = "\x1b[M !\"x", .expected = {key('X', 'x')}},
+            .name = "SgrMouseReport", .bytes = "\x1b[<0;12;5Mx", .expected = {press('X', 'x')}},
+        DecodeCase{
+            .name = "SgrMouseRelease", .bytes = "\x1b[<0;12;5mx", .expected = {press('X', 'x')}},
+        DecodeCase{.name = "X10MouseReport", .bytes = "\x1b[M !\"x", .expected = {press('X', 'x')}},
         DecodeCase{.name = "X10MouseReportWithHighBytes",
                    .bytes = "\x1b[M\xe0\xff\x80x",
-                   .expected = {key('X', 'x')}},
-        DecodeCase{.name = "FocusIn", .bytes = "\x1b[Ix", .expected = {key('X', 'x')}},
-        DecodeCase{.name = "FocusOut", .bytes = "\x1b[Ox", .expected = {key('X', 'x')}},
+                   .expected = {press('X', 'x')}},
+        DecodeCase{.name = "FocusIn", .bytes = "\x1b[Ix", .expected = {press('X', 'x')}},
+        DecodeCase{.name = "FocusOut", .bytes = "\x1b[Ox", .expected = {press('X', 'x')}},
         DecodeCase{.name = "ModeReportWithIntermediate",
                    .bytes = "\x1b[?1;2$yx",
-                   .expected = {key('X', 'x')}},
+                   .expected = {press('X', 'x')}},
         DecodeCase{
-            .name = "CursorPositionReport", .bytes = "\x1b[12;40Rx", .expected = {key('X', 'x')}},
-        DecodeCase{.name = "SubParameters", .bytes = "\x1b[1;2:3Ax", .expected = {key('X', 'x')}},
-        DecodeCase{
-            .name = "TooManyParameters", .bytes = "\x1b[1;2;3;4;5Ax", .expected = {key('X', 'x')}},
+            .name = "CursorPositionReport", .bytes = "\x1b[12;40Rx", .expected = {press('X', 'x')}},
+        DecodeCase{.name = "SubParameters", .bytes = "\x1b[1;2:3Ax", .expected = {press('X', 'x')}},
+        DecodeCase{.name = "TooManyParameters",
+                   .bytes = "\x1b[1;2;3;4;5Ax",
+                   .expected = {press('X', 'x')}},
         DecodeCase{.name = "HugeParameter",
                    .bytes = "\x1b[99999999999999999999~x",
-                   .expected = {key('X', 'x')}},
+                   .expected = {press('X', 'x')}},
         DecodeCase{
-            .name = "ModifierOnAnUnknownKey", .bytes = "\x1b[1;5Xx", .expected = {key('X', 'x')}},
+            .name = "ModifierOnAnUnknownKey", .bytes = "\x1b[1;5Xx", .expected = {press('X', 'x')}},
         DecodeCase{.name = "OscEndedByBell",
                    .bytes = "\x1b]11;rgb:0000/0000/0000\ax",
-                   .expected = {key('X', 'x')}},
+                   .expected = {press('X', 'x')}},
         DecodeCase{.name = "OscEndedByStringTerminator",
                    .bytes = "\x1b]0;title\x1b\\x",
-                   .expected = {key('X', 'x')}},
-        DecodeCase{.name = "DcsReport", .bytes = "\x1bP1$r0m\x1b\\x", .expected = {key('X', 'x')}},
+                   .expected = {press('X', 'x')}},
         DecodeCase{
-            .name = "ApcReport", .bytes = "\x1b_Gi=1;OK\x1b\\x", .expected = {key('X', 'x')}},
+            .name = "DcsReport", .bytes = "\x1bP1$r0m\x1b\\x", .expected = {press('X', 'x')}},
+        DecodeCase{
+            .name = "ApcReport", .bytes = "\x1b_Gi=1;OK\x1b\\x", .expected = {press('X', 'x')}},
         DecodeCase{.name = "StringCutByAKey", .bytes = "\x1b]11;rgb\x1b[A", .expected = {up}},
-        DecodeCase{
-            .name = "SequenceCutByAControlByte", .bytes = "\x1b[1;\r", .expected = {key(0x0D, 13)}},
+        DecodeCase{.name = "SequenceCutByAControlByte",
+                   .bytes = "\x1b[1;\r",
+                   .expected = {press(vk_enter, 13)}},
         DecodeCase{
             .name = "SequenceCutByAnotherSequence", .bytes = "\x1b[1\x1b[A", .expected = {up}},
         DecodeCase{.name = "EscBeforeAnUnknownSequenceIsEsc",
@@ -309,44 +326,44 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{.name = "EuroHasNoByteAndIsSkipped",
                    .bytes = "\xe2\x82\xac"
                             "a",
-                   .expected = {key('A', 'a')}},
+                   .expected = {press('A', 'a')}},
         DecodeCase{.name = "FourByteCharacterIsSkipped",
                    .bytes = "\xf0\x9f\x98\x80"
                             "a",
-                   .expected = {key('A', 'a')}},
+                   .expected = {press('A', 'a')}},
         DecodeCase{.name = "C1ControlIsSkipped",
                    .bytes = "\xc2\x9b"
                             "a",
-                   .expected = {key('A', 'a')}},
+                   .expected = {press('A', 'a')}},
         DecodeCase{.name = "StrayContinuationByte",
                    .bytes = "\x80"
                             "a",
-                   .expected = {key('A', 'a')}},
+                   .expected = {press('A', 'a')}},
         DecodeCase{.name = "TruncatedCharacter",
                    .bytes = "\xc3"
                             "a",
-                   .expected = {key('A', 'a')}},
+                   .expected = {press('A', 'a')}},
         DecodeCase{.name = "TruncatedBeforeASequence", .bytes = "\xe2\x96\x1b[A", .expected = {up}},
         DecodeCase{.name = "Overlong",
                    .bytes = "\xc0\xaf\xe0\x80\xaf"
                             "a",
-                   .expected = {key('A', 'a')}},
+                   .expected = {press('A', 'a')}},
         DecodeCase{.name = "Surrogate",
                    .bytes = "\xed\xa0\x80"
                             "a",
-                   .expected = {key('A', 'a')}},
+                   .expected = {press('A', 'a')}},
         DecodeCase{.name = "BeyondUnicode",
                    .bytes = "\xf4\x90\x80\x80"
                             "a",
-                   .expected = {key('A', 'a')}},
+                   .expected = {press('A', 'a')}},
         DecodeCase{.name = "InvalidLeadByte",
                    .bytes = "\xff"
                             "a",
-                   .expected = {key('A', 'a')}},
+                   .expected = {press('A', 'a')}},
         DecodeCase{.name = "EscBeforeAnInvalidByteIsEsc",
                    .bytes = "\x1b\xff"
                             "a",
-                   .expected = {esc_key, key('A', 'a')}},
+                   .expected = {esc_key, press('A', 'a')}},
         DecodeCase{.name = "IncompleteAtTheTimeout",
                    .bytes = "\xe2\x96",
                    .expected = {},
@@ -372,13 +389,13 @@ INSTANTIATE_TEST_SUITE_P(EightBitLatin1, DecodeBytes,
                                          DecodeCase{.name = "CopyrightHasNoByte",
                                                     .bytes = "\xa9"
                                                              "a",
-                                                    .expected = {key('A', 'a')},
+                                                    .expected = {press('A', 'a')},
                                                     .needs_timeout = false,
                                                     .utf8 = false},
                                          DecodeCase{.name = "C1ControlIsSkipped",
                                                     .bytes = "\x9b"
                                                              "a",
-                                                    .expected = {key('A', 'a')},
+                                                    .expected = {press('A', 'a')},
                                                     .needs_timeout = false,
                                                     .utf8 = false},
                                          DecodeCase{.name = "AltEAcute",
@@ -415,27 +432,27 @@ TEST_F(EscapeTimeout, NothingHeldMeansNoDecisionToWaitFor) {
 TEST_F(EscapeTimeout, KeyWithinTheTimeoutMakesAnAltCombination) {
     decoder.feed("\x1b", 1000);
     decoder.feed("x", 1049);
-    EXPECT_EQ(all_events(decoder), std::vector<KeyEvent>{key('X', 'x', alt)});
+    EXPECT_EQ(all_events(decoder), std::vector<KeyEvent>{press('X', 'x', alt)});
 }
 
 TEST_F(EscapeTimeout, KeyAfterTheTimeoutFollowsTheEscKeyEvenWithoutAdvance) {
     decoder.feed("\x1b", 1000);
     decoder.feed("x", 1050);
-    EXPECT_EQ(all_events(decoder), (std::vector<KeyEvent>{esc_key, key('X', 'x')}));
+    EXPECT_EQ(all_events(decoder), (std::vector<KeyEvent>{esc_key, press('X', 'x')}));
 }
 
 TEST_F(EscapeTimeout, SequenceIntroducerAfterTheTimeoutIsAKeyOfItsOwn) {
     decoder.feed("\x1b", 1000);
     decoder.feed("[A", 1080);
-    EXPECT_EQ(all_events(decoder),
-              (std::vector<KeyEvent>{esc_key, key(0xDB, '['), key('A', 'A', shift)}));
+    EXPECT_EQ(all_events(decoder), (std::vector<KeyEvent>{esc_key, press(vk_left_bracket, '['),
+                                                          press('A', 'A', shift)}));
 }
 
 TEST_F(EscapeTimeout, WaitCountsFromTheLastByteSoASlowSequenceStillDecodes) {
     std::int64_t now = 1000;
     for (char byte : std::string_view("\x1b[1;5A"))
         decoder.feed(std::string_view(&byte, 1), now += 40);
-    EXPECT_EQ(all_events(decoder), std::vector<KeyEvent>{key(0x26, 0, ctrl)});
+    EXPECT_EQ(all_events(decoder), std::vector<KeyEvent>{press(vk_up, 0, ctrl)});
 }
 
 TEST_F(EscapeTimeout, AnotherTimeoutIsHonoured) {
@@ -444,7 +461,7 @@ TEST_F(EscapeTimeout, AnotherTimeoutIsHonoured) {
     patient.advance(199);
     EXPECT_FALSE(patient.has_events());
     patient.feed("x", 199);
-    EXPECT_EQ(all_events(patient), std::vector<KeyEvent>{key('X', 'x', alt)});
+    EXPECT_EQ(all_events(patient), std::vector<KeyEvent>{press('X', 'x', alt)});
 }
 
 TEST_F(EscapeTimeout, KeyAfterADroppedSequenceDecodes) {
@@ -460,12 +477,12 @@ TEST(KeyDecoderQueue, TakeRemovesInOrderWhileEventsOnlyLooks) {
     decoder.feed("a\x1b[Ab", 0);
     EXPECT_EQ(decoder.events().size(), 3u);
     EXPECT_EQ(decoder.events().size(), 3u);
-    EXPECT_EQ(decoder.take(), key('A', 'a'));
-    EXPECT_EQ(all_events(decoder), (std::vector<KeyEvent>{up, key('B', 'b')}));
+    EXPECT_EQ(decoder.take(), press('A', 'a'));
+    EXPECT_EQ(all_events(decoder), (std::vector<KeyEvent>{up, press('B', 'b')}));
     decoder.feed("c", 1);
     EXPECT_EQ(decoder.take(), up);
-    EXPECT_EQ(decoder.take(), key('B', 'b'));
-    EXPECT_EQ(decoder.take(), key('C', 'c'));
+    EXPECT_EQ(decoder.take(), press('B', 'b'));
+    EXPECT_EQ(decoder.take(), press('C', 'c'));
     EXPECT_FALSE(decoder.has_events());
     EXPECT_TRUE(decoder.events().empty());
     EXPECT_FALSE(decoder.take().pressed) << "taking from nothing gives a release no rule counts";
