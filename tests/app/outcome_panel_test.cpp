@@ -28,8 +28,8 @@ constexpr std::uint8_t starting_attribute = 0x17;
 constexpr int panel_colour = 13;
 constexpr std::uint8_t panel_attribute = 0x1D;
 constexpr std::uint8_t restored_attribute = 0x17;
-constexpr int panel_left = 29;
-constexpr int panel_right = 55;
+constexpr int panel_left = app::DonePanelBox::left_column;
+constexpr int panel_right = app::DonePanelBox::right_column;
 
 // Thirteen digits per panel row; each row's pattern is distinct, so a row out of
 // place or a digit out of order shows.
@@ -62,13 +62,7 @@ console::KeyEvent byte_ff_key() {
     return test_support::press(console::vk_apostrophe, 0xFF);
 }
 
-// The cells of the panel columns of one row, glyphs shown as text.
-std::string panel_row(const console::Screen& screen, int row) {
-    std::string text;
-    for (int column = panel_left; column <= panel_right; ++column)
-        text += screen_text::glyph_text(screen.cell({column, row}).glyph);
-    return text;
-}
+using screen_text::panel_row;
 
 // A console with what a rain might leave: digits in every cell that change from
 // cell to cell, in a colour of their own, and the cursor hidden.

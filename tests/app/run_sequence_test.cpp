@@ -244,13 +244,7 @@ constexpr std::uint8_t panel_cells = 0x1F;
 
 const screen_text::Legend run_legend{{0x12, '.'}, {0x1E, 'L'}, {0x10, 'B'}, {panel_cells, 'P'}};
 
-// The cells of the panel columns 29 to 55 of one row, as text.
-std::string panel_row(const console::Screen& screen, int row) {
-    std::string text;
-    for (int column = 29; column <= 55; ++column)
-        text += screen_text::glyph_text(screen.cell({column, row}).glyph);
-    return text;
-}
+using screen_text::panel_row;
 
 // The steps a complete rain takes with this seed and chance.
 int steps_to_complete(std::int32_t lock_chance) {
