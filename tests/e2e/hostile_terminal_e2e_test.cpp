@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "app/outcome_panel.h"
+#include "app/target_panel.h"
 #include "console/screen.h"
 #include "testing/pty/pty_harness.h"
 #include "testing/pty/shown_screen.h"
@@ -27,6 +29,8 @@
 
 namespace {
 
+using TargetBox = app::TargetPanelBox;
+using DoneBox = app::DonePanelBox;
 using namespace std::chrono_literals;
 using pty_harness::ChildOptions;
 using pty_harness::PtySession;
@@ -55,8 +59,10 @@ protected:
 };
 
 bool panel_screen_shown(const PtySession& session, pty_harness::ScreenOffset offset = {}) {
-    return pty_harness::screen_cell(session, 24, 10, offset).glyph == panel_corner &&
-           pty_harness::whole_screen_in(session, panel_foreground, 0, offset) && !session.cursor_visible();
+    return pty_harness::screen_cell(session, TargetBox::left_column, TargetBox::top_row, offset)
+                   .glyph == panel_corner &&
+           pty_harness::whole_screen_in(session, panel_foreground, 0, offset) &&
+           !session.cursor_visible();
 }
 
 bool halted_panel_shown(const PtySession& session, pty_harness::ScreenOffset offset = {}) {
@@ -159,9 +165,15 @@ TEST_P(ScreenSize, CompleteRunShowsWhatTheConsoleHoldsAndEndsNormally) {
     EXPECT_TRUE(mismatches.empty()) << mismatches;
     EXPECT_TRUE(pty_harness::margins_blank(session, size.offset));
     if (size.panel_fits) {
-        EXPECT_EQ(pty_harness::screen_cell(session, 29, 9, size.offset).glyph, panel_corner)
+        EXPECT_EQ(
+            pty_harness::screen_cell(session, DoneBox::left_column, DoneBox::top_row, size.offset)
+                .glyph,
+            panel_corner)
             << "the DONE panel's corner";
-        EXPECT_EQ(pty_harness::screen_cell(session, 55, 18, size.offset).glyph, U'\u2518');
+        EXPECT_EQ(pty_harness::screen_cell(session, DoneBox::right_column, DoneBox::bottom_row,
+                                           size.offset)
+                      .glyph,
+                  U'\u2518');
     }
 
     session.send("\x1b[A");
@@ -258,7 +270,9 @@ void reach(PtySession& session, Stage stage, pty_harness::ScreenOffset offset = 
     if (stage == Stage::pause) {
         ASSERT_TRUE(session.wait_until([&] {
             return pty_harness::whole_screen_in(session, panel_foreground, 0, offset) &&
-                   pty_harness::screen_cell(session, 24, 10, offset).glyph != panel_corner;
+                   pty_harness::screen_cell(session, TargetBox::left_column, TargetBox::top_row,
+                                            offset)
+                           .glyph != panel_corner;
         }));
         return;
     }
@@ -381,8 +395,10 @@ TEST_P(SignalDuringWait, PauseStillLastsItsWholeSecond) {
     const auto pause_seen = std::chrono::steady_clock::now();
     deliver(session);
     const pty_harness::ScreenOffset offset = GetParam().offset;
-    ASSERT_TRUE(session.wait_until(
-        [&] { return pty_harness::screen_cell(session, 24, 10, offset).glyph == panel_corner; }));
+    ASSERT_TRUE(session.wait_until([&] {
+        return pty_harness::screen_cell(session, TargetBox::left_column, TargetBox::top_row, offset)
+                   .glyph == panel_corner;
+    }));
     EXPECT_GE(std::chrono::steady_clock::now() - pause_seen, shortest_full_pause);
     ASSERT_TRUE(session.wait_for_raw_input());
     EXPECT_TRUE(panel_screen_shown(session, offset));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/target_panel.h"
 #include "testing/pty/pty_harness.h"
 #include "testing/pty/shown_screen.h"
 #include "testing/support/case_name.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+using TargetBox = app::TargetPanelBox;
 using pty_harness::ChildOptions;
 using pty_harness::PtySession;
 
@@ -266,7 +268,8 @@ TEST_F(TerminalEndToEnd, ResizeAcrossTheScreensSizeCentresItAgain) {
     PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     const auto panel_screen_at = [&](pty_harness::ScreenOffset offset) {
-        return pty_harness::screen_cell(session, 24, 10, offset).glyph == U'\u250C' &&
+        return pty_harness::screen_cell(session, TargetBox::left_column, TargetBox::top_row, offset)
+                       .glyph == U'\u250C' &&
                pty_harness::whole_screen_in(session, panel_foreground, 0, offset) &&
                pty_harness::margins_blank(session, offset);
     };
