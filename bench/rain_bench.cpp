@@ -22,8 +22,8 @@
 #include "console/console.h"
 #include "platform/posix/terminfo_capabilities.h"
 #include "platform/posix/tty_output.h"
-#include "testing/pinned_clock.h"
-#include "testing/process_readings.h"
+#include "testing/pty/process_readings.h"
+#include "testing/support/pinned_clock.h"
 #include "vt/capabilities.h"
 #include "vt/counting_sink.h"
 #include "vt/output_sink.h"
@@ -200,20 +200,20 @@ BENCHMARK(BM_ConsoleRainAllocations)->Unit(benchmark::kMillisecond);
 // call a frame.
 void BM_ConsoleRainWrites(benchmark::State& state) {
     const int null_device = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    e2e::WriteCounts during_rain;
+    pty_harness::WriteCounts during_rain;
     double show_seconds = 1;
     for (auto _ : state) {
         state.PauseTiming();
         platform::TtyOutput output(null_device);
         auto rig = std::make_unique<RainRig>(output, true, &output);
         rig->finish();
-        const std::optional<e2e::WriteCounts> before = e2e::write_counts_of(getpid());
+        const std::optional<pty_harness::WriteCounts> before = pty_harness::write_counts_of(getpid());
         state.ResumeTiming();
         rig->run();
         rig->finish();
         state.PauseTiming();
         show_seconds = rig->show_seconds();
-        const std::optional<e2e::WriteCounts> after = e2e::write_counts_of(getpid());
+        const std::optional<pty_harness::WriteCounts> after = pty_harness::write_counts_of(getpid());
         if (!before || !after) {
             state.SkipWithError("no /proc/self/io to count write calls");
             break;

@@ -19,7 +19,7 @@
 
 #include "console/console.h"
 #include "console/terminal.h"
-#include "console_script.h"
+#include "fuzz/console_script.h"
 #include "vt/capabilities.h"
 #include "vt/output_sink.h"
 #include "vt/renderer.h"
@@ -183,9 +183,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz_script::ByteReader input(data, size);
-    const std::uint8_t width = fuzz_script::screen_size_from(input.byte());
-    const std::uint8_t height = fuzz_script::screen_size_from(input.byte());
-    const console::ScreenInfo info{width, height, input.byte()};
+    const console::ScreenInfo info = fuzz_script::screen_info_from(input);
     const std::uint8_t features = input.byte();
     CheckingSink sink((features & 1) != 0);
     vt::Renderer renderer(capabilities_from(features), info.width, info.height, sink);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/outcome_panel.h"
 #include "console/screen.h"
 
 namespace screen_text {
@@ -53,6 +54,15 @@ inline std::vector<std::string> rows_of(const console::Screen& screen) {
         rows.push_back(text);
     }
     return rows;
+}
+
+// The cells of the outcome panels' columns of one row, as text.
+inline std::string panel_row(const console::Screen& screen, int row) {
+    std::string text;
+    for (int column = app::DonePanelBox::left_column; column <= app::DonePanelBox::right_column;
+         ++column)
+        text += glyph_text(screen.cell({column, row}).glyph);
+    return text;
 }
 
 using Legend = std::map<std::uint8_t, char>;

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "testing/case_name.h"
-#include "testing/temp_directory.h"
+#include "testing/support/case_name.h"
+#include "testing/support/temp_directory.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 // What describe_self wrote, and whether it took the arguments as a question.
 struct Answer {
@@ -31,10 +33,6 @@ struct QuestionCase {
     const char* starts_with = "";
     bool whole = false;  // the text is exactly `starts_with`
 };
-
-void PrintTo(const QuestionCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class SelfDescription : public testing::TestWithParam<QuestionCase> {};
 

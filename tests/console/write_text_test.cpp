@@ -6,11 +6,12 @@
 
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "console_test_support.h"
-#include "testing/case_name.h"
+#include "tests/console/console_test_support.h"
+#include "testing/support/case_name.h"
 
 namespace {
 
+using test_support::PrintTo;
 using console::Position;
 
 struct WriteCase {
@@ -179,10 +180,6 @@ struct QuickFormCase {
     // Writes the same bytes as a format of their own, where they make one.
     int (*as_own_format)(console::Console&) = nullptr;
 };
-
-void PrintTo(const QuickFormCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 // A console with a marker on row 1 (a scroll moves it) and the cursor at `start`.
 void prepare_for_quick_form(console::Console& console, Position start) {

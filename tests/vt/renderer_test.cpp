@@ -1,5 +1,5 @@
 #include "vt/renderer.h"
-#include "testing/case_name.h"
+#include "testing/support/case_name.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "recording_sink.h"
-#include "test_terminals.h"
+#include "tests/vt/recording_sink.h"
+#include "tests/vt/test_terminals.h"
 #include "vt/capabilities.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "testing/in_process_run.h"
-#include "testing/keys.h"
-#include "testing/pinned_clock.h"
+#include "testing/support/in_process_run.h"
+#include "testing/support/keys.h"
+#include "testing/support/pinned_clock.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "testing/case_name.h"
+#include "testing/support/case_name.h"
 
 // These tests need a console of 80x25 cells with light grey on black
 // (run_in_console.sh gives Wine's console one); they look at it through handles

@@ -10,13 +10,12 @@
 #include "console/key_event.h"
 #include "console/memory_terminal.h"
 #include "console/screen.h"
-#include "testing/keys.h"
-#include "testing/pinned_clock.h"
-#include "testing/temp_directory.h"
+#include "testing/support/keys.h"
+#include "testing/support/pinned_clock.h"
+#include "testing/support/run_arguments.h"
+#include "testing/support/temp_directory.h"
 
 namespace test_support {
-
-using Arguments = std::vector<std::string>;
 
 // A whole run of the program played in-process: its arguments, its directory
 // file, the keys typed and the clock it reads.
