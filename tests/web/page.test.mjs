@@ -293,7 +293,7 @@ for (const speed of ['bogus', '0', '1e9']) {
     const state = await pageState(page);
     assert.equal(
       state.messages,
-      'decrypt: DECRYPT_SPEED takes a number from 0.001 to 1e+06 ' +
+      'decrypt: DECRYPT_SPEED takes a number from 0.001 to 1000000 ' +
         '(2 is twice as fast, 0.5 half as fast) or max; using the standard pace',
     );
     assert.equal(state.caption, `DECRYPT_SPEED=${speed} decrypt 0 0 0 0 ORCA`);
