@@ -296,7 +296,7 @@ for (const speed of ['bogus', '0', '1e9']) {
       'decrypt: DECRYPT_SPEED takes a number from 0.001 to 1000000 ' +
         '(2 is twice as fast, 0.5 half as fast) or max; using the standard pace',
     );
-    assert.equal(state.caption, `DECRYPT_SPEED=${speed} decrypt 0 0 0 0 ORCA`);
+    assert.equal(state.caption, `DECRYPT_SPEED=${speed} decrypt 10 11 14 500 ORCA`);
     assert.deepEqual(problems, []);
     await page.close();
   });
@@ -495,6 +495,6 @@ test('the page opens again once its site has gone, its cache one entry per file'
   site.stop();
   await page.goto(`${site.origin}/index.html?rain=5&speed=max`);
   await screenShows(page, targetLine);
-  assert.equal((await pageState(page)).caption, 'DECRYPT_SPEED=max decrypt 5 0 0 0 ORCA');
+  assert.equal((await pageState(page)).caption, 'DECRYPT_SPEED=max decrypt 5 11 14 500 ORCA');
   await page.close();
 });
