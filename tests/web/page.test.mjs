@@ -2,8 +2,9 @@
 // screen the native program leaves for the same second and arguments, cell for
 // cell and colour for colour, and the canvas shows those cells; a megabyte
 // pasted during the rain halts it as a key would; the speed warning stands
-// under the screen; a phone-sized screen fits and a tap is a key; a click
-// beside the screen leaves the keys with the program; an abnormal end offers a
+// under the screen; a phone-sized screen fits and a tap is a key; a click or
+// a tap on the screen is one key, and a click beside it only gives the screen
+// the focus, which leaves the keys with the program; an abnormal end offers a
 // new run; the errors show; screen readers hear the panels; the page opens
 // again with its site gone, its cache holding each file once.
 //
@@ -379,6 +380,51 @@ test('a click beside the screen leaves the keys with the program, the focus show
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+// Where a press lands: the screen's middle, or the black beside it.
+const pressCases = [
+  {
+    name: 'a mouse click on the screen goes on',
+    viewport: wide,
+    press: 'click',
+    where: 'screen',
+    goesOn: true,
+  },
+  { name: 'a tap on the screen goes on, once', viewport: phone, press: 'tap', where: 'screen', goesOn: true },
+  {
+    name: 'a mouse click beside the screen only takes the focus',
+    viewport: wide,
+    press: 'click',
+    where: 'beside',
+    goesOn: false,
+  },
+];
+
+for (const { name, viewport, press, where, goesOn } of pressCases) {
+  test(`a press: ${name}`, async () => {
+    const { page, problems } = await openPage(pacedRain, { viewport });
+    await screenShows(page, targetLine);
+    // The focus elsewhere, to see a press bring it back.
+    await page.evaluate(() => document.activeElement.blur());
+    const box = await screenBox(page);
+    const x = where === 'screen' ? box.left + box.width / 2 : box.left / 2;
+    const y = box.top + box.height / 2;
+    if (press === 'tap') await page.touchscreen.tap(x, y);
+    else await page.mouse.click(x, y);
+    if (goesOn) {
+      await screenShows(page, targetLine, { shown: false });
+      await screenShows(page, /[01]/);
+    }
+    const pressed = await page.evaluate(() => ({
+      focus: document.activeElement.id,
+      handed: window.decryptPage.queue.handed,
+      target: window.decryptPage.text().some((line) => line.includes('ORBITAL RELAY CONTROL ARRAY')),
+    }));
+    assert.deepEqual(pressed, { focus: 'screen', handed: goesOn ? 1 : 0, target: !goesOn });
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+}
 
 test('an abnormal end says so in one line and offers a new run', async () => {
   const { page, problems } = await openPage(pacedRain);
