@@ -5,8 +5,9 @@
 // under the screen; a phone-sized screen fits and a tap is a key; a click or
 // a tap on the screen is one key, and a click beside it only gives the screen
 // the focus, which leaves the keys with the program; an abnormal end offers a
-// new run; the errors show; screen readers hear the panels; the page opens
-// again with its site gone, its cache holding each file once.
+// new run; the errors show; opened from a file it says it must be served;
+// screen readers hear the panels; the page opens again with its site gone,
+// its cache holding each file once.
 //
 // Paths, each relative to the repository unless absolute: DECRYPT_WEB_PAGE (the
 // page, build-web/page), DECRYPT_FINAL_SCREEN (the native reference,
@@ -16,6 +17,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import {
@@ -213,6 +215,8 @@ test("a complete run ends on the native program's screen, painted on the canvas"
       `glyph ${byte} at ${JSON.stringify(at)}: ${JSON.stringify(pixels)}`,
     );
   }
+  // Served, the page has no word of how to serve it.
+  assert.equal(await page.$('#served-only'), null);
   assert.deepEqual(problems, []);
   await page.screenshot({ path: resolve(screenshots, 'page-wide.png') });
   await page.close();
@@ -500,6 +504,30 @@ test('run again starts the program afresh', async () => {
   assert.equal(text[0].trimEnd(), 'ERROR: Incorrect target code, must be four characters.');
   assert.equal(text[1].trim(), '', 'the screen was cleared between the runs');
   assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('opened from a file, the page says it must be served and where to read how', async () => {
+  const page = await chromium.browser.newPage();
+  const fileOf = (name) => pathToFileURL(resolve(pageDirectory, name)).href;
+  await page.goto(fileOf('index.html'));
+  await page.waitForFunction(
+    () => getComputedStyle(document.getElementById('served-only')).visibility === 'visible',
+    { timeout: 30_000 },
+  );
+  const shown = await page.evaluate(() => ({
+    note: document.getElementById('served-only').innerText.replace(/\s+/g, ' '),
+    readme: document.querySelector('#served-only a').href,
+    failed: document.body.innerText.includes('Failed to fetch'),
+  }));
+  assert.deepEqual(shown, {
+    note:
+      'Opened from a file, the page cannot start: it must be served by a web server. ' +
+      'README.txt, beside index.html, shows how (python3 -m http.server).',
+    readme: fileOf('README.txt'),
+    failed: false,
+  });
+  await page.screenshot({ path: resolve(screenshots, 'page-from-a-file.png') });
   await page.close();
 });
 

@@ -191,11 +191,20 @@ async function start() {
   run();
 }
 
-// The offline copy is a bonus: a browser that refuses it (a private window,
-// storage turned off) still runs the page, and its refusal ends no run.
-if ('serviceWorker' in navigator) navigator.serviceWorker.register('offline.js').catch(() => {});
-start().catch((error) => {
-  statusText.textContent = `The program could not be loaded (${error.message}).`;
-  again.hidden = true;
-  status.hidden = false;
-});
+// A page opened from a file can read none of its files, in any browser:
+// rather than a failed fetch, the note on how to serve it, at once.
+const servedOnly = element('served-only');
+if (location.protocol === 'file:') {
+  servedOnly.classList.add('now');
+} else {
+  servedOnly.remove();
+  // The offline copy is a bonus: a browser that refuses it (a private
+  // window, storage turned off) still runs the page, and its refusal ends
+  // no run.
+  if ('serviceWorker' in navigator) navigator.serviceWorker.register('offline.js').catch(() => {});
+  start().catch((error) => {
+    statusText.textContent = `The program could not be loaded (${error.message}).`;
+    again.hidden = true;
+    status.hidden = false;
+  });
+}
