@@ -2,9 +2,10 @@
 // screen the native program leaves for the same second and arguments, cell for
 // cell and colour for colour, and the canvas shows those cells; a megabyte
 // pasted during the rain halts it as a key would; the speed warning stands
-// under the screen; a phone-sized screen fits and a tap is a key; a click or
-// a tap on the screen is one key, and a click beside it only gives the screen
-// the focus, which leaves the keys with the program; an abnormal end offers a
+// under the screen; a phone-sized screen fits and a tap is a key; held
+// upright, a phone is asked to turn for a larger screen; a click or a tap
+// on the screen is one key, and a click beside it only gives the screen the
+// focus, which leaves the keys with the program; an abnormal end offers a
 // new run; the errors show; opened from a file it says it must be served;
 // screen readers hear the panels; the page opens again with its site gone,
 // its cache holding each file once.
@@ -363,6 +364,41 @@ test('a phone-sized screen fits, a tap starts the rain, and a turn refits it', a
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+// Where the phone's width holds the screen small, a line says how to grow
+// it; the screen is then as large as whole device pixels per cell allow: a
+// cell one device pixel wider would not fit the window.
+const turnCases = [
+  { name: 'a phone held upright', viewport: phone, hint: true, picture: 'page-phone-upright.png' },
+  {
+    name: 'a phone on its side',
+    viewport: { ...phone, width: phone.height, height: phone.width, isLandscape: true },
+    hint: false,
+    picture: 'page-phone-sideways.png',
+  },
+  { name: 'a desktop window', viewport: wide, hint: false, picture: 'page-desktop.png' },
+];
+
+for (const { name, viewport, hint, picture } of turnCases) {
+  test(`the hint to turn the phone: ${name}`, async () => {
+    const { page, problems } = await openPage(pacedRain, { viewport });
+    await screenShows(page, targetLine);
+    const shown = await page.evaluate(() => {
+      const line = document.getElementById('turn-hint');
+      const canvas = document.getElementById('screen');
+      return {
+        hint: line.checkVisibility() ? line.textContent : null,
+        cell: canvas.width / 80,
+        window: window.innerWidth * window.devicePixelRatio,
+      };
+    });
+    assert.equal(shown.hint, hint ? 'Turn the phone sideways for a larger screen.' : null);
+    if (hint) assert.ok((shown.cell + 1) * 80 > shown.window, JSON.stringify(shown));
+    assert.deepEqual(problems, []);
+    await page.screenshot({ path: resolve(screenshots, picture) });
+    await page.close();
+  });
+}
 
 test('a click beside the screen leaves the keys with the program, the focus shows, Ctrl+C goes on', async () => {
   const { page, problems } = await openPage(pacedRain);
