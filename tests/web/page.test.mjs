@@ -3,7 +3,8 @@
 // cell and colour for colour, and the canvas shows those cells; a megabyte
 // pasted during the rain halts it as a key would; the speed warning stands
 // under the screen; a phone-sized screen fits and a tap is a key; held
-// upright, a phone is asked to turn for a larger screen; a click or a tap
+// upright, a phone is asked to turn for a larger screen; box lines fall on
+// whole display pixels at any density; a click or a tap
 // on the screen is one key, and a click beside it only gives the screen the
 // focus, which leaves the keys with the program; an abnormal end offers a
 // new run; the errors show; opened from a file it says it must be served;
@@ -397,6 +398,97 @@ for (const { name, viewport, hint, picture } of turnCases) {
     assert.deepEqual(problems, []);
     await page.screenshot({ path: resolve(screenshots, picture) });
     await page.close();
+  });
+}
+
+// The screen at a display's density, in the display's own pixels (a
+// screenshot's): through the middle of a box's horizontal line, top to
+// bottom, and of its vertical line, left to right, only the line's colour and
+// its background; a line smeared over the display's pixels would blend them.
+// The density is the display's own, or emulated as a desktop browser's
+// device mode does it.
+const densityCases = [
+  { name: 'a desktop window', ratio: 1, emulated: true, width: 1280, height: 800 },
+  { name: 'twice the density', ratio: 2, emulated: false, width: 1280, height: 800 },
+  { name: "a phone's three times, emulated", ratio: 3, emulated: true, width: 390, height: 844 },
+  { name: "three times, the display's own", ratio: 3, emulated: false, width: 844, height: 390 },
+  { name: 'a fractional 2.625, emulated', ratio: 2.625, emulated: true, width: 412, height: 915 },
+  { name: "a fractional 2.625, the display's own", ratio: 2.625, emulated: false, width: 915, height: 412 },
+];
+
+// The colours met crossing the middle of the first cell that holds `glyph`,
+// along (`across` true) or down it, a cell's width or height of them, less
+// two pixels at either end.
+function coloursCrossing(page, png, glyph, across) {
+  return page.evaluate(
+    async (source, wanted, horizontal) => {
+      const picture = new Image();
+      picture.src = source;
+      await picture.decode();
+      const canvas = new OffscreenCanvas(picture.width, picture.height);
+      const drawn = canvas.getContext('2d');
+      drawn.drawImage(picture, 0, 0);
+      const scale = picture.width / window.innerWidth;
+      const screen = document.getElementById('screen');
+      const box = screen.getBoundingClientRect();
+      const cell = Math.floor(screen.width / 80) / window.devicePixelRatio;
+      const rows = window.decryptPage.cells();
+      const row = rows.findIndex((cells) => cells.some(([byte]) => byte === wanted));
+      const column = rows[row].findIndex(([byte]) => byte === wanted);
+      const middle = [
+        (box.left + box.width / 2 + (column - 39.5) * cell) * scale,
+        (box.top + box.height / 2 + (row - 12) * 2 * cell) * scale,
+      ];
+      const reach = (horizontal ? cell : 2 * cell) * scale * 0.5 - 2;
+      const [x, y, width, height] = horizontal
+        ? [middle[0] - reach, middle[1], 2 * reach, 1]
+        : [middle[0], middle[1] - reach, 1, 2 * reach];
+      const pixels = drawn.getImageData(
+        Math.round(x),
+        Math.round(y),
+        Math.round(width),
+        Math.round(height),
+      ).data;
+      const seen = new Set();
+      for (let at = 0; at < pixels.length; at += 4)
+        seen.add(`#${[0, 1, 2].map((c) => pixels[at + c].toString(16).padStart(2, '0')).join('')}`);
+      return [...seen].sort();
+    },
+    `data:image/png;base64,${png}`,
+    glyph,
+    across,
+  );
+}
+
+for (const { name, ratio, emulated, width, height } of densityCases) {
+  test(`box lines fall on whole display pixels: ${name}`, async () => {
+    const display = emulated ? null : await launchChromium({ display: { ratio, width, height } });
+    const browser = display?.browser ?? chromium.browser;
+    const page = await browser.newPage();
+    try {
+      const problems = await guard(page, server.origin);
+      if (emulated)
+        await page.emulate({
+          viewport: { width, height, deviceScaleFactor: ratio, isMobile: ratio > 1, hasTouch: ratio > 1 },
+          userAgent: await browser.userAgent(),
+        });
+      await page.goto(`${server.origin}/index.html?${pacedRain}`);
+      await screenShows(page, targetLine);
+      // Settled: the screen fitted to the window, and fitted again in the
+      // frame after if the browser said its pixels fall elsewhere.
+      await page.evaluate(
+        () => new Promise((settled) => requestAnimationFrame(() => requestAnimationFrame(settled))),
+      );
+      assert.equal(await page.evaluate(() => window.devicePixelRatio), ratio);
+      const png = await page.screenshot({ encoding: 'base64' });
+      // The panel's box, in white on black.
+      assert.deepEqual(await coloursCrossing(page, png, 0xc4, false), ['#000000', '#ffffff']);
+      assert.deepEqual(await coloursCrossing(page, png, 0xb3, true), ['#000000', '#ffffff']);
+      assert.deepEqual(problems, []);
+    } finally {
+      await page.close();
+      await display?.close();
+    }
   });
 }
 

@@ -22,7 +22,7 @@ let painter = null;
 // again.
 let current = null;
 let latest = null;
-const fitScreen = fitScreenToStage(element('stage'), () => painter);
+const fitScreen = fitScreenToStage(element('stage'), screenCanvas, () => painter);
 
 // For the tests, and for anyone curious in the console: the page's state and
 // the screen the program last handed over.
