@@ -389,7 +389,7 @@ for (const { name, viewport, hint, picture } of turnCases) {
       const canvas = document.getElementById('screen');
       return {
         hint: line.checkVisibility() ? line.textContent : null,
-        cell: canvas.width / 80,
+        cell: Math.floor(canvas.width / 80),
         window: window.innerWidth * window.devicePixelRatio,
       };
     });
