@@ -47,13 +47,19 @@ const chromiumFlags = [
   '--disable-dev-shm-usage',
 ];
 
-export async function launchChromium() {
+// `display`, when given, is the display's own density and the window's size
+// in CSS pixels: pages then see that display as it is, not emulated.
+export async function launchChromium({ display = null } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'decrypt-chromium-'));
+  const displayFlags = display
+    ? [`--force-device-scale-factor=${display.ratio}`, `--window-size=${display.width},${display.height}`]
+    : [];
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
     userDataDir: profile,
-    args: [...chromiumFlags, `--user-data-dir=${profile}`],
+    args: [...chromiumFlags, ...displayFlags, `--user-data-dir=${profile}`],
+    ...(display ? { defaultViewport: null } : {}),
     // A loaded machine answers slowly; nothing here should take this long.
     protocolTimeout: 120_000,
   });

@@ -2,10 +2,14 @@
 // screen the native program leaves for the same second and arguments, cell for
 // cell and colour for colour, and the canvas shows those cells; a megabyte
 // pasted during the rain halts it as a key would; the speed warning stands
-// under the screen; a phone-sized screen fits and a tap is a key; a click
-// beside the screen leaves the keys with the program; an abnormal end offers a
-// new run; the errors show; screen readers hear the panels; the page opens
-// again with its site gone, its cache holding each file once.
+// under the screen; a phone-sized screen fits and a tap is a key; held
+// upright, a phone is asked to turn for a larger screen; box lines fall on
+// whole display pixels at any density; a click or a tap
+// on the screen is one key, and a click beside it only gives the screen the
+// focus, which leaves the keys with the program; an abnormal end offers a
+// new run; the errors show; opened from a file it says it must be served;
+// screen readers hear the panels; the page opens again with its site gone,
+// its cache holding each file once.
 //
 // Paths, each relative to the repository unless absolute: DECRYPT_WEB_PAGE (the
 // page, build-web/page), DECRYPT_FINAL_SCREEN (the native reference,
@@ -15,6 +19,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import {
@@ -212,6 +217,8 @@ test("a complete run ends on the native program's screen, painted on the canvas"
       `glyph ${byte} at ${JSON.stringify(at)}: ${JSON.stringify(pixels)}`,
     );
   }
+  // Served, the page has no word of how to serve it.
+  assert.equal(await page.$('#served-only'), null);
   assert.deepEqual(problems, []);
   await page.screenshot({ path: resolve(screenshots, 'page-wide.png') });
   await page.close();
@@ -293,10 +300,10 @@ for (const speed of ['bogus', '0', '1e9']) {
     const state = await pageState(page);
     assert.equal(
       state.messages,
-      'decrypt: DECRYPT_SPEED takes a number from 0.001 to 1e+06 ' +
+      'decrypt: DECRYPT_SPEED takes a number from 0.001 to 1000000 ' +
         '(2 is twice as fast, 0.5 half as fast) or max; using the standard pace',
     );
-    assert.equal(state.caption, `DECRYPT_SPEED=${speed} decrypt 0 0 0 0 ORCA`);
+    assert.equal(state.caption, `DECRYPT_SPEED=${speed} decrypt 10 11 14 500 ORCA`);
     assert.deepEqual(problems, []);
     await page.close();
   });
@@ -359,6 +366,132 @@ test('a phone-sized screen fits, a tap starts the rain, and a turn refits it', a
   await page.close();
 });
 
+// Where the phone's width holds the screen small, a line says how to grow
+// it; the screen is then as large as whole device pixels per cell allow: a
+// cell one device pixel wider would not fit the window.
+const turnCases = [
+  { name: 'a phone held upright', viewport: phone, hint: true, picture: 'page-phone-upright.png' },
+  {
+    name: 'a phone on its side',
+    viewport: { ...phone, width: phone.height, height: phone.width, isLandscape: true },
+    hint: false,
+    picture: 'page-phone-sideways.png',
+  },
+  { name: 'a desktop window', viewport: wide, hint: false, picture: 'page-desktop.png' },
+];
+
+for (const { name, viewport, hint, picture } of turnCases) {
+  test(`the hint to turn the phone: ${name}`, async () => {
+    const { page, problems } = await openPage(pacedRain, { viewport });
+    await screenShows(page, targetLine);
+    const shown = await page.evaluate(() => {
+      const line = document.getElementById('turn-hint');
+      const canvas = document.getElementById('screen');
+      return {
+        hint: line.checkVisibility() ? line.textContent : null,
+        cell: Math.floor(canvas.width / 80),
+        window: window.innerWidth * window.devicePixelRatio,
+      };
+    });
+    assert.equal(shown.hint, hint ? 'Turn the phone sideways for a larger screen.' : null);
+    if (hint) assert.ok((shown.cell + 1) * 80 > shown.window, JSON.stringify(shown));
+    assert.deepEqual(problems, []);
+    await page.screenshot({ path: resolve(screenshots, picture) });
+    await page.close();
+  });
+}
+
+// The screen at a display's density, in the display's own pixels (a
+// screenshot's): through the middle of a box's horizontal line, top to
+// bottom, and of its vertical line, left to right, only the line's colour and
+// its background; a line smeared over the display's pixels would blend them.
+// The density is the display's own, or emulated as a desktop browser's
+// device mode does it.
+const densityCases = [
+  { name: 'a desktop window', ratio: 1, emulated: true, width: 1280, height: 800 },
+  { name: 'twice the density', ratio: 2, emulated: false, width: 1280, height: 800 },
+  { name: "a phone's three times, emulated", ratio: 3, emulated: true, width: 390, height: 844 },
+  { name: "three times, the display's own", ratio: 3, emulated: false, width: 844, height: 390 },
+  { name: 'a fractional 2.625, emulated', ratio: 2.625, emulated: true, width: 412, height: 915 },
+  { name: "a fractional 2.625, the display's own", ratio: 2.625, emulated: false, width: 915, height: 412 },
+];
+
+// The colours met crossing the middle of the first cell that holds `glyph`,
+// along (`across` true) or down it, a cell's width or height of them, less
+// two pixels at either end.
+function coloursCrossing(page, png, glyph, across) {
+  return page.evaluate(
+    async (source, wanted, horizontal) => {
+      const picture = new Image();
+      picture.src = source;
+      await picture.decode();
+      const canvas = new OffscreenCanvas(picture.width, picture.height);
+      const drawn = canvas.getContext('2d');
+      drawn.drawImage(picture, 0, 0);
+      const scale = picture.width / window.innerWidth;
+      const screen = document.getElementById('screen');
+      const box = screen.getBoundingClientRect();
+      const cell = Math.floor(screen.width / 80) / window.devicePixelRatio;
+      const rows = window.decryptPage.cells();
+      const row = rows.findIndex((cells) => cells.some(([byte]) => byte === wanted));
+      const column = rows[row].findIndex(([byte]) => byte === wanted);
+      const middle = [
+        (box.left + box.width / 2 + (column - 39.5) * cell) * scale,
+        (box.top + box.height / 2 + (row - 12) * 2 * cell) * scale,
+      ];
+      const reach = (horizontal ? cell : 2 * cell) * scale * 0.5 - 2;
+      const [x, y, width, height] = horizontal
+        ? [middle[0] - reach, middle[1], 2 * reach, 1]
+        : [middle[0], middle[1] - reach, 1, 2 * reach];
+      const pixels = drawn.getImageData(
+        Math.round(x),
+        Math.round(y),
+        Math.round(width),
+        Math.round(height),
+      ).data;
+      const seen = new Set();
+      for (let at = 0; at < pixels.length; at += 4)
+        seen.add(`#${[0, 1, 2].map((c) => pixels[at + c].toString(16).padStart(2, '0')).join('')}`);
+      return [...seen].sort();
+    },
+    `data:image/png;base64,${png}`,
+    glyph,
+    across,
+  );
+}
+
+for (const { name, ratio, emulated, width, height } of densityCases) {
+  test(`box lines fall on whole display pixels: ${name}`, async () => {
+    const display = emulated ? null : await launchChromium({ display: { ratio, width, height } });
+    const browser = display?.browser ?? chromium.browser;
+    const page = await browser.newPage();
+    try {
+      const problems = await guard(page, server.origin);
+      if (emulated)
+        await page.emulate({
+          viewport: { width, height, deviceScaleFactor: ratio, isMobile: ratio > 1, hasTouch: ratio > 1 },
+          userAgent: await browser.userAgent(),
+        });
+      await page.goto(`${server.origin}/index.html?${pacedRain}`);
+      await screenShows(page, targetLine);
+      // Settled: the screen fitted to the window, and fitted again in the
+      // frame after if the browser said its pixels fall elsewhere.
+      await page.evaluate(
+        () => new Promise((settled) => requestAnimationFrame(() => requestAnimationFrame(settled))),
+      );
+      assert.equal(await page.evaluate(() => window.devicePixelRatio), ratio);
+      const png = await page.screenshot({ encoding: 'base64' });
+      // The panel's box, in white on black.
+      assert.deepEqual(await coloursCrossing(page, png, 0xc4, false), ['#000000', '#ffffff']);
+      assert.deepEqual(await coloursCrossing(page, png, 0xb3, true), ['#000000', '#ffffff']);
+      assert.deepEqual(problems, []);
+    } finally {
+      await page.close();
+      await display?.close();
+    }
+  });
+}
+
 test('a click beside the screen leaves the keys with the program, the focus shows, Ctrl+C goes on', async () => {
   const { page, problems } = await openPage(pacedRain);
   await screenShows(page, targetLine);
@@ -379,6 +512,51 @@ test('a click beside the screen leaves the keys with the program, the focus show
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+// Where a press lands: the screen's middle, or the black beside it.
+const pressCases = [
+  {
+    name: 'a mouse click on the screen goes on',
+    viewport: wide,
+    press: 'click',
+    where: 'screen',
+    goesOn: true,
+  },
+  { name: 'a tap on the screen goes on, once', viewport: phone, press: 'tap', where: 'screen', goesOn: true },
+  {
+    name: 'a mouse click beside the screen only takes the focus',
+    viewport: wide,
+    press: 'click',
+    where: 'beside',
+    goesOn: false,
+  },
+];
+
+for (const { name, viewport, press, where, goesOn } of pressCases) {
+  test(`a press: ${name}`, async () => {
+    const { page, problems } = await openPage(pacedRain, { viewport });
+    await screenShows(page, targetLine);
+    // The focus elsewhere, to see a press bring it back.
+    await page.evaluate(() => document.activeElement.blur());
+    const box = await screenBox(page);
+    const x = where === 'screen' ? box.left + box.width / 2 : box.left / 2;
+    const y = box.top + box.height / 2;
+    if (press === 'tap') await page.touchscreen.tap(x, y);
+    else await page.mouse.click(x, y);
+    if (goesOn) {
+      await screenShows(page, targetLine, { shown: false });
+      await screenShows(page, /[01]/);
+    }
+    const pressed = await page.evaluate(() => ({
+      focus: document.activeElement.id,
+      handed: window.decryptPage.queue.handed,
+      target: window.decryptPage.text().some((line) => line.includes('ORBITAL RELAY CONTROL ARRAY')),
+    }));
+    assert.deepEqual(pressed, { focus: 'screen', handed: goesOn ? 1 : 0, target: !goesOn });
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+}
 
 test('an abnormal end says so in one line and offers a new run', async () => {
   const { page, problems } = await openPage(pacedRain);
@@ -457,6 +635,30 @@ test('run again starts the program afresh', async () => {
   await page.close();
 });
 
+test('opened from a file, the page says it must be served and where to read how', async () => {
+  const page = await chromium.browser.newPage();
+  const fileOf = (name) => pathToFileURL(resolve(pageDirectory, name)).href;
+  await page.goto(fileOf('index.html'));
+  await page.waitForFunction(
+    () => getComputedStyle(document.getElementById('served-only')).visibility === 'visible',
+    { timeout: 30_000 },
+  );
+  const shown = await page.evaluate(() => ({
+    note: document.getElementById('served-only').innerText.replace(/\s+/g, ' '),
+    readme: document.querySelector('#served-only a').href,
+    failed: document.body.innerText.includes('Failed to fetch'),
+  }));
+  assert.deepEqual(shown, {
+    note:
+      'Opened from a file, the page cannot start: it must be served by a web server. ' +
+      'README.txt, beside index.html, shows how (python3 -m http.server).',
+    readme: fileOf('README.txt'),
+    failed: false,
+  });
+  await page.screenshot({ path: resolve(screenshots, 'page-from-a-file.png') });
+  await page.close();
+});
+
 test('the page opens again once its site has gone, its cache one entry per file', async () => {
   // A site of its own, so that stopping it leaves the other tests theirs.
   const site = await serve(pageDirectory);
@@ -495,6 +697,6 @@ test('the page opens again once its site has gone, its cache one entry per file'
   site.stop();
   await page.goto(`${site.origin}/index.html?rain=5&speed=max`);
   await screenShows(page, targetLine);
-  assert.equal((await pageState(page)).caption, 'DECRYPT_SPEED=max decrypt 5 0 0 0 ORCA');
+  assert.equal((await pageState(page)).caption, 'DECRYPT_SPEED=max decrypt 5 11 14 500 ORCA');
   await page.close();
 });

@@ -2,18 +2,18 @@
 // arguments from named ones, the pace, and the directory file; and the
 // command line that stands for them, as a shell would need it typed.
 
-// A colour or chance left out is 0, which the program replaces by a random
-// value just as on the command line; a code left out is ORCA, the sample
-// directory's first target.
-const numberNames = ['rain', 'panel', 'lock', 'chance'];
-const defaultCode = 'ORCA';
+// What a bare address runs: the show the README opens with, on the sample
+// directory's first target. Only a value left out (or left empty) is taken
+// from here; a 0 given is passed on, and the program makes it random, just
+// as on the command line.
+const standardShow = { rain: '10', panel: '11', lock: '14', chance: '500', code: 'ORCA' };
 const sampleDirectory = 'hosts.dat';
 
 // `search`: the address's query, as location.search gives it.
 export function runSettings(search) {
   const address = new URLSearchParams(search);
   return {
-    args: [...numberNames.map((name) => address.get(name) ?? '0'), address.get('code') ?? defaultCode],
+    args: Object.entries(standardShow).map(([name, standard]) => address.get(name) || standard),
     speed: address.get('speed'),
     hosts: address.get('hosts') || null,
   };

@@ -1,8 +1,9 @@
-// The page's keys, pasted text and taps, as the program takes them: the
+// The page's keys, pasted text, clicks and taps, as the program takes them: the
 // program decides what each key is, and whether it is its own
 // (platform/web/keys); the page passes on what the browser says.
 
-// A tap types this letter: it goes on, halts and closes as a typed key does.
+// A click or a tap on the screen types this letter: it goes on, halts and
+// closes as a typed key does.
 export const tapKey = { code: 'KeyX', key: 'x', modifiers: 0, composing: false };
 
 // What the browser says of a key going down: where the key is, what it types

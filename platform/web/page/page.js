@@ -22,7 +22,7 @@ let painter = null;
 // again.
 let current = null;
 let latest = null;
-const fitScreen = fitScreenToStage(element('stage'), () => painter);
+const fitScreen = fitScreenToStage(element('stage'), screenCanvas, () => painter);
 
 // For the tests, and for anyone curious in the console: the page's state and
 // the screen the program last handed over.
@@ -35,10 +35,15 @@ const state = {
   firstScreenAt: null,
   // The colours by console colour index, as the program describes them.
   colours: [],
-  // The keys the latest run may hold, and how many found no room.
+  // The keys the latest run may hold, how many of its keys it was handed,
+  // and how many of those found no room.
   get queue() {
     if (!latest?.description) return null;
-    return { capacity: latest.description.inputCapacity, dropped: latest.keysDropped };
+    return {
+      capacity: latest.description.inputCapacity,
+      handed: latest.keysHanded,
+      dropped: latest.keysDropped,
+    };
   },
   // [glyph byte, attribute] per cell, row by row.
   cells: () => {
@@ -126,11 +131,10 @@ document.addEventListener('paste', (event) => {
   event.preventDefault();
   current.type(pastedCharacters(event.clipboardData?.getData('text') ?? ''));
 });
-// On a touch screen a tap on the screen is a key.
-screenCanvas.addEventListener('pointerup', (event) => {
-  if (event.pointerType === 'mouse' || !current) return;
-  current.keyDown(tapKey);
-});
+// A click or a tap on the screen is a key. The browser makes one click of a
+// tap, and of the primary button only, so neither a tap nor a right click
+// counts twice or by mistake.
+screenCanvas.addEventListener('click', () => current?.keyDown(tapKey));
 // A click anywhere but on a control gives the screen the focus back, so it
 // shows where the keys go.
 document.addEventListener('click', (event) => {
@@ -187,11 +191,20 @@ async function start() {
   run();
 }
 
-// The offline copy is a bonus: a browser that refuses it (a private window,
-// storage turned off) still runs the page, and its refusal ends no run.
-if ('serviceWorker' in navigator) navigator.serviceWorker.register('offline.js').catch(() => {});
-start().catch((error) => {
-  statusText.textContent = `The program could not be loaded (${error.message}).`;
-  again.hidden = true;
-  status.hidden = false;
-});
+// A page opened from a file can read none of its files, in any browser:
+// rather than a failed fetch, the note on how to serve it, at once.
+const servedOnly = element('served-only');
+if (location.protocol === 'file:') {
+  servedOnly.classList.add('now');
+} else {
+  servedOnly.remove();
+  // The offline copy is a bonus: a browser that refuses it (a private
+  // window, storage turned off) still runs the page, and its refusal ends
+  // no run.
+  if ('serviceWorker' in navigator) navigator.serviceWorker.register('offline.js').catch(() => {});
+  start().catch((error) => {
+    statusText.textContent = `The program could not be loaded (${error.message}).`;
+    again.hidden = true;
+    status.hidden = false;
+  });
+}

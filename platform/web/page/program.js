@@ -27,6 +27,7 @@ export class Run {
     this.description = null;
     this.modifiers = new Map();
     this.keysDropped = 0;
+    this.keysHanded = 0;
     this.screen = null;
     this.cursor = { column: 1, row: 1, sixteenths: 0 };
     this.wakeWait = null;
@@ -81,8 +82,9 @@ export class Run {
     this.wake();
   }
 
-  // Counts the keys the program found no room for.
+  // Counts the keys that were the program's, and those it found no room for.
   note(outcome) {
+    if (outcome !== notTheProgramsKey) this.keysHanded += 1;
     if (outcome === droppedKey) this.keysDropped += 1;
     return outcome;
   }

@@ -194,26 +194,51 @@ export class ScreenPainter {
     this.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
     this.cellWidth = 0;
     this.cellHeight = 0;
+    this.origin = [0, 0];
   }
 
   // Scales the screen to the largest whole number of device pixels per
-  // cell that fits `width` by `height` CSS pixels.
-  fit(width, height, pixelRatio) {
-    const cellWidth = Math.max(
+  // cell that fits `width` by `height` CSS pixels. With `wholeCssPixels`,
+  // for a browser that places the canvas on whole CSS pixels and scales the
+  // page to the display after, the canvas is made a whole number of CSS
+  // pixels too, its cells in the middle with a margin of background round
+  // them, so that its pixels still fall on the display's.
+  fit(width, height, pixelRatio, { wholeCssPixels = false } = {}) {
+    const room = [width * pixelRatio, height * pixelRatio];
+    const wholeCss = (devicePixels) => {
+      if (!wholeCssPixels) return devicePixels;
+      // Any ratio a browser uses is a fraction with a small denominator.
+      for (let pixels = devicePixels; pixels < devicePixels + 64 * pixelRatio; ++pixels)
+        if (Math.abs(Math.round(pixels / pixelRatio) * pixelRatio - pixels) < 1e-6) return pixels;
+      return devicePixels;
+    };
+    let cellWidth = Math.max(
       1,
-      Math.floor(
-        Math.min((width * pixelRatio) / this.columns, (height * pixelRatio) / (this.rows * cellAspect)),
-      ),
+      Math.floor(Math.min(room[0] / this.columns, room[1] / (this.rows * cellAspect))),
     );
-    if (cellWidth !== this.cellWidth || pixelRatio !== this.pixelRatio) {
+    let size;
+    for (; ; --cellWidth) {
+      const cells = [this.columns * cellWidth, this.rows * cellWidth * cellAspect];
+      size = cells.map(wholeCss);
+      if (cellWidth === 1 || (size[0] <= room[0] && size[1] <= room[1])) break;
+    }
+    if (
+      cellWidth !== this.cellWidth ||
+      pixelRatio !== this.pixelRatio ||
+      size[0] !== this.canvas.width ||
+      size[1] !== this.canvas.height
+    ) {
       this.cellWidth = cellWidth;
       this.cellHeight = cellWidth * cellAspect;
       this.pixelRatio = pixelRatio;
-      this.canvas.width = this.columns * this.cellWidth;
-      this.canvas.height = this.rows * this.cellHeight;
+      [this.canvas.width, this.canvas.height] = size;
+      this.origin = [
+        Math.floor((size[0] - this.columns * this.cellWidth) / 2),
+        Math.floor((size[1] - this.rows * this.cellHeight) / 2),
+      ];
       this.canvas.style.width = `${this.canvas.width / pixelRatio}px`;
       this.canvas.style.height = `${this.canvas.height / pixelRatio}px`;
-      this.frame = new ImageData(this.canvas.width, this.canvas.height);
+      this.frame = new ImageData(this.columns * this.cellWidth, this.rows * this.cellHeight);
       this.framePixels = new Uint32Array(this.frame.data.buffer);
       this.startPictures();
       this.painted.fill(-1);
@@ -270,8 +295,8 @@ export class ScreenPainter {
     const bottom = (Math.floor(changed.last / this.columns) + 1) * height;
     this.context.putImageData(
       this.frame,
-      0,
-      0,
+      this.origin[0],
+      this.origin[1],
       changed.left * width,
       top,
       (changed.right - changed.left + 1) * width,
@@ -282,7 +307,7 @@ export class ScreenPainter {
   paintCell(index, cell) {
     const picture = this.picture(cell);
     const { cellWidth: width, cellHeight: height, framePixels } = this;
-    const frameWidth = this.canvas.width;
+    const frameWidth = this.frame.width;
     let at = Math.floor(index / this.columns) * height * frameWidth + (index % this.columns) * width;
     for (let from = 0; from < picture.length; from += width, at += frameWidth)
       for (let x = 0; x < width; ++x) framePixels[at + x] = picture[from + x];
@@ -292,7 +317,7 @@ export class ScreenPainter {
   // cell's own colour.
   paintCursor({ index, sixteenths }) {
     const { cellWidth: width, cellHeight: height, framePixels } = this;
-    const frameWidth = this.canvas.width;
+    const frameWidth = this.frame.width;
     const attribute = this.source()[2 * index + 1];
     const thickness = Math.max(1, Math.round((height * sixteenths) / 16));
     const colour = this.pixelColours[attribute & 0x0f];

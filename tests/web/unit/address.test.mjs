@@ -5,33 +5,62 @@ import { test } from 'node:test';
 
 import { commandLine, directorySource, quoted, runSettings } from '../../../platform/web/page/address.js';
 
+const standard = ['10', '11', '14', '500', 'ORCA'];
 const settingsCases = [
-  { name: 'nothing given', search: '', args: ['0', '0', '0', '0', 'ORCA'], speed: null, hosts: null },
+  { name: 'nothing given: the standard show', search: '', args: standard, speed: null, hosts: null },
+  {
+    name: 'only a code: the standard show on that target',
+    search: '?code=ORCA',
+    args: standard,
+    speed: null,
+    hosts: null,
+  },
+  {
+    name: 'a code of its own, the rest standard',
+    search: '?code=ABCD',
+    args: ['10', '11', '14', '500', 'ABCD'],
+    speed: null,
+    hosts: null,
+  },
   {
     name: 'every argument by name, in any order',
-    search: '?code=ABCD&chance=500&lock=14&panel=11&rain=10',
-    args: ['10', '11', '14', '500', 'ABCD'],
+    search: '?code=ABCD&chance=50&lock=4&panel=1&rain=2',
+    args: ['2', '1', '4', '50', 'ABCD'],
+    speed: null,
+    hosts: null,
+  },
+  {
+    name: 'an explicit 0 stays, for the program to make random',
+    search: '?rain=0&chance=0',
+    args: ['0', '11', '14', '0', 'ORCA'],
+    speed: null,
+    hosts: null,
+  },
+  {
+    name: 'a value left empty is left out',
+    search: '?rain=&panel=7&code=',
+    args: ['10', '7', '14', '500', 'ORCA'],
     speed: null,
     hosts: null,
   },
   {
     name: 'values passed on as given',
     search: '?rain=x%20y&code=AB',
-    args: ['x y', '0', '0', '0', 'AB'],
+    args: ['x y', '11', '14', '500', 'AB'],
     speed: null,
     hosts: null,
   },
   {
     name: 'the pace and another directory',
     search: '?speed=max&hosts=other.dat',
-    args: ['0', '0', '0', '0', 'ORCA'],
+    args: standard,
     speed: 'max',
     hosts: 'other.dat',
   },
   {
     name: 'an empty directory name is the sample',
     search: '?hosts=',
-    args: ['0', '0', '0', '0', 'ORCA'],
+    args: standard,
     speed: null,
     hosts: null,
   },
@@ -96,7 +125,7 @@ test('the command line names the pace and where the directory file came from', (
   const settings = runSettings('?speed=2 x&rain=5');
   assert.equal(
     commandLine(settings, 'hosts.dat from other.dat'),
-    "DECRYPT_SPEED='2 x' decrypt 5 0 0 0 ORCA (hosts.dat from other.dat)",
+    "DECRYPT_SPEED='2 x' decrypt 5 11 14 500 ORCA (hosts.dat from other.dat)",
   );
-  assert.equal(commandLine(runSettings(''), null), 'decrypt 0 0 0 0 ORCA');
+  assert.equal(commandLine(runSettings(''), null), 'decrypt 10 11 14 500 ORCA');
 });
