@@ -16,17 +16,17 @@ public:
     bool key_waiting() { return console_.key_waiting(); }
     void place(int column, int row) { console_.move_to(column, row); }
     void print(char digit) {
-        console_.write_text("%c", digit);
+        console_.put_glyph(digit);
         console_.set_text_colour(settings_.rain_colour);
     }
     void lock(int column, char digit) {
         console_.move_to(column, locked_digit_row);
         console_.set_text_colour(settings_.lock_colour);
-        console_.write_text("%c", digit);
+        console_.put_glyph(digit);
         console_.set_text_colour(black);
         for (int row = first_rain_row; row <= last_blanked_row; ++row) {
             console_.move_to(column, row);
-            console_.write_text("%c", console::full_block);
+            console_.put_glyph(static_cast<char>(console::full_block));
         }
         console_.set_text_colour(settings_.rain_colour);
     }

@@ -16,16 +16,17 @@
 // current directory before the program starts. Standard error goes to the page,
 // which keeps it in a line under the screen for the whole run.
 int main(int argc, char** argv) {
-    const console::Pace pace = app::pace_setting(std::getenv(app::speed_variable), stderr);
+    const app::PaceSetting speed = app::pace_setting(std::getenv(app::speed_variable));
+    std::fputs(speed.warning.c_str(), stderr);
     platform::WebTerminal terminal;
-    console::Console console(terminal, pace);
+    console::Console console(terminal, speed.pace);
     const runtime::OwnedFile screen_output = platform::open_screen_stream(console);
     app::RunEnvironment environment;
     if (screen_output) environment.standard_output = screen_output.get();
     const std::vector<std::string> arguments(argv, argv + argc);
     const int status = app::run_decrypt(console, arguments, environment);
     if (screen_output) std::fflush(screen_output.get());
-    terminal.finish();
+    console.present();
     platform::page::report_exit(status);
     return status;
 }

@@ -9,6 +9,7 @@
 
 #include "app/pace_setting.h"
 #include "app/run_sequence.h"
+#include "app/self_description.h"
 #include "console/console.h"
 #include "platform/win32/win32_console_terminal.h"
 #include "runtime/command_line.h"
@@ -40,12 +41,19 @@ bool is_lead_byte(unsigned char byte) {
 int main() {
     // The standard-output message carries its own "\r\n": no second carriage return.
     _setmode(_fileno(stdout), _O_BINARY);
-    const console::Pace pace = app::pace_setting(std::getenv(app::speed_variable), stderr);
-    platform::Win32ConsoleTerminal terminal;
-    console::Console console(terminal, pace);
     // The one command-line string split by the program's own rules, not the C
     // runtime's, with the program file's full path as argument 0.
     const std::vector<std::string> arguments =
         runtime::split_command_line(GetCommandLineA(), program_file_path(), is_lead_byte);
-    return app::run_decrypt(console, arguments);
+    if (app::describe_self(arguments, stdout, app::manual_on_windows)) return 0;
+    const app::PaceSetting speed = app::pace_setting(std::getenv(app::speed_variable));
+    // Said before the screen is taken, and again once the run is over: the
+    // run's first clear wipes the first.
+    std::fputs(speed.warning.c_str(), stderr);
+    platform::Win32ConsoleTerminal terminal;
+    console::Console console(terminal, speed.pace);
+    const int status = app::run_decrypt(console, arguments);
+    console.present();
+    if (console.screen().clears() > 0) std::fputs(speed.warning.c_str(), stderr);
+    return status;
 }

@@ -12,6 +12,7 @@ enum class Outcome { complete, halted };
 // Where the DONE panel stands: its box spans these rows from this column.
 struct DonePanelBox {
     static constexpr int left_column = 29;
+    static constexpr int right_column = left_column + 26;  // 25 cells between the borders
     static constexpr int top_row = 9;  // then the title, a rule, six digit rows, the bottom
     static constexpr int title_row = top_row + 1;
     static constexpr int bottom_row = 18;

@@ -1,6 +1,8 @@
 #include "app/run_sequence.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "app/decryption_rain.h"
 #include "app/directory_stream.h"
@@ -16,6 +18,15 @@ namespace {
 constexpr std::size_t expected_argument_count = 6;  // the program path and five arguments
 constexpr std::size_t target_code_length = 4;
 
+// A directory, a device or a pipe of that name holds no targets: it is not
+// there, as far as the run is concerned. Looked at before opening, so that a
+// pipe nobody writes to cannot hold the run up.
+runtime::OwnedFile open_directory_file(const char* path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return runtime::OwnedFile(nullptr);
+    return runtime::OwnedFile(std::fopen(path, "rb"));
+}
+
 }  // namespace
 
 int run_decrypt(console::Console& console, const std::vector<std::string>& arguments,
@@ -29,7 +40,7 @@ int run_decrypt(console::Console& console, const std::vector<std::string>& argum
         return 0;
     }
     // Binary mode: the stream applies the text-mode rules itself, the same everywhere.
-    const runtime::OwnedFile file(std::fopen(environment.directory_path, "rb"));
+    const runtime::OwnedFile file = open_directory_file(environment.directory_path);
     if (!file) {
         std::fputs("Error: hosts.dat not found.\r\n", environment.standard_output);
         std::fflush(environment.standard_output);

@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "bench/rain_simulation.h"
-#include "testing/pinned_clock.h"
-#include "testing/process_readings.h"
-#include "testing/pty_harness.h"
+#include "testing/pty/process_readings.h"
+#include "testing/pty/pty_harness.h"
+#include "testing/support/pinned_clock.h"
+#include "testing/support/run_arguments.h"
 
 namespace {
 
@@ -52,29 +53,29 @@ Settings parse_settings(int argc, char** argv) {
 
 enum class Pace { standard, max };
 
-e2e::ChildOptions run_options(const Settings& settings, int lock_chance, bool pin_clock,
+pty_harness::ChildOptions run_options(const Settings& settings, int lock_chance, bool pin_clock,
                               Pace pace = Pace::max) {
-    e2e::ChildOptions options;
-    options.arguments = {"10", "11", "14", std::to_string(lock_chance), "ORCA"};
+    pty_harness::ChildOptions options;
+    options.arguments = test_support::example_run(lock_chance);
     options.working_directory = settings.sample_directory;
     options.pin_clock = pin_clock;
     if (pace == Pace::standard) options.environment = {{"DECRYPT_SPEED", ""}};  // unset
     return options;
 }
 
-bool glyph_at(const e2e::PtySession& session, int column, int row, char32_t glyph) {
+bool glyph_at(const pty_harness::PtySession& session, int column, int row, char32_t glyph) {
     return session.cell(column, row).glyph == glyph;
 }
 
 // Each panel's bottom-right corner is the last glyph it draws, and nothing
 // else on the screen ever shows that glyph there.
-bool target_panel_drawn(const e2e::PtySession& session) {
+bool target_panel_drawn(const pty_harness::PtySession& session) {
     return glyph_at(session, 60, 15, U'┘') && session.in_raw_input();
 }
-bool halted_panel_drawn(const e2e::PtySession& session) {
+bool halted_panel_drawn(const pty_harness::PtySession& session) {
     return glyph_at(session, 55, 14, U'┘') && glyph_at(session, 29, 14, U'└');
 }
-bool done_panel_drawn(const e2e::PtySession& session) {
+bool done_panel_drawn(const pty_harness::PtySession& session) {
     return glyph_at(session, 55, 18, U'┘') && glyph_at(session, 29, 18, U'└');
 }
 
@@ -90,11 +91,11 @@ struct ProcessCounts {
 
 ProcessCounts counts_of(pid_t pid) {
     ProcessCounts counts;
-    counts.processor_ns = e2e::scheduled_time_of(pid).count();
-    const e2e::WriteCounts writes = e2e::write_counts_of(pid).value_or(e2e::WriteCounts{});
+    counts.processor_ns = pty_harness::scheduled_time_of(pid).count();
+    const pty_harness::WriteCounts writes = pty_harness::write_counts_of(pid).value_or(pty_harness::WriteCounts{});
     counts.write_calls = writes.calls;
     counts.written_bytes = writes.bytes;
-    counts.peak_resident_kb = e2e::peak_resident_kb_of(pid);
+    counts.peak_resident_kb = pty_harness::peak_resident_kb_of(pid);
     return counts;
 }
 
@@ -109,7 +110,7 @@ void require(bool condition, const char* what) {
 
 // Waits for a screen the run must reach; when it does not come, shows what the
 // terminal holds instead.
-void await_screen(e2e::PtySession& session, const std::function<bool()>& reached,
+void await_screen(pty_harness::PtySession& session, const std::function<bool()>& reached,
                   const char* what) {
     if (session.wait_until(reached, run_deadline)) return;
     for (int row = 1; row <= 25; ++row)
@@ -130,7 +131,7 @@ double median(const std::vector<double>& samples) {
 }
 
 // Closes a program waiting at its closing read(s) and waits for its end.
-void close_and_reap(e2e::PtySession& session) {
+void close_and_reap(pty_harness::PtySession& session) {
     for (int key = 0; key < 2 && !session.exited(); ++key) {
         session.send(any_key);
         session.wait_until([&] { return session.exited(); }, 2s);
@@ -148,7 +149,7 @@ struct StartUp {
 // (which includes the harness's own work in the child between fork and exec).
 StartUp start_up(const Settings& settings) {
     const Clock::time_point start = Clock::now();
-    e2e::PtySession session(run_options(settings, 1000, false));
+    pty_harness::PtySession session(run_options(settings, 1000, false));
     await_screen(
         session, [&] { return target_panel_drawn(session); }, "no target panel");
     const Milliseconds elapsed = Clock::now() - start;
@@ -164,10 +165,10 @@ StartUp start_up(const Settings& settings) {
 // runs. (Its wall time says little: the harness sees an exit only at its next
 // poll.)
 double empty_program_processor_ms() {
-    e2e::ChildOptions options;
+    pty_harness::ChildOptions options;
     options.program = "/bin/true";
     options.working_directory = "/";
-    e2e::PtySession session(options);
+    pty_harness::PtySession session(options);
     require(session.wait_for_exit(run_deadline), "/bin/true did not end");
     return std::chrono::duration<double, std::milli>(session.processor_time()).count();
 }
@@ -181,7 +182,7 @@ struct Halt {
 // it would run for minutes; as fast as possible it ends within a second, so
 // the key comes early.
 Halt halt(const Settings& settings, Pace pace) {
-    e2e::PtySession session(run_options(settings, 100000, false, pace));
+    pty_harness::PtySession session(run_options(settings, 100000, false, pace));
     await_screen(
         session, [&] { return target_panel_drawn(session); }, "no target panel");
     session.send(any_key);
@@ -211,7 +212,7 @@ struct WholeRun {
 // From the key that starts the rain to the DONE panel read back; the clock is
 // pinned so the seed, and so the run, is always the same.
 WholeRun whole_run(const Settings& settings, int lock_chance, Pace pace) {
-    e2e::PtySession session(run_options(settings, lock_chance, true, pace));
+    pty_harness::PtySession session(run_options(settings, lock_chance, true, pace));
     await_screen(
         session, [&] { return target_panel_drawn(session); }, "no target panel");
     const ProcessCounts before = counts_of(session.pid());
@@ -338,7 +339,7 @@ int main(int argc, char** argv) {
     std::printf("%-48s p50 %6.2f ms on a processor       (target <= 5)\n",
                 "start-up less /bin/true's",
                 percentile(start_up_processor, 0.5) - percentile(empty_processor, 0.5));
-    std::printf("%-48s p50 %6.2f ms   p99 %6.2f ms   (target p99 <= 10)\n",
+    std::printf("%-48s p50 %6.2f ms   p99 %6.2f ms   (target p99 <= 40: a frame)\n",
                 "key during the rain to HALTED panel read back", percentile(latency, 0.5),
                 percentile(latency, 0.99));
     std::printf("%-48s %6.2f MB                       (target <= 4)\n",

@@ -1,7 +1,7 @@
-// The rain as a run draws it: app::run_rain through the real Console, screen
-// model and terminal renderer, against the bare simulation loop, with the heap
-// allocations it costs; and the frames a run at the standard pace sends, with
-// their bytes and write calls, on a clock that only the pace's waits move.
+// The rain as a run draws it: app::run_rain through the real Console, its
+// screen and the terminal renderer, with the heap allocations it costs; and
+// the frames a run at the standard pace sends, with their bytes and write
+// calls, on a clock that only the pace's waits move.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <time.h>
@@ -22,13 +22,12 @@
 #include "console/console.h"
 #include "platform/posix/terminfo_capabilities.h"
 #include "platform/posix/tty_output.h"
-#include "testing/pinned_clock.h"
-#include "testing/process_readings.h"
+#include "testing/pty/process_readings.h"
+#include "testing/support/pinned_clock.h"
 #include "vt/capabilities.h"
 #include "vt/counting_sink.h"
 #include "vt/output_sink.h"
 #include "vt/renderer.h"
-#include "vt/rendering_terminal.h"
 
 namespace {
 
@@ -52,22 +51,36 @@ const vt::Capabilities& xterm_capabilities() {
 // The drawing terminal with a clock of its own that only waits move: a paced
 // run takes its real number of frames in no time, and nothing else in the
 // machine changes what is sent.
-class VirtualClockTerminal final : public vt::RenderingTerminal {
+// No key is ever typed on it.
+class VirtualClockTerminal final : public console::Terminal {
 public:
     // `output`, when given, is written out at every frame, as the terminal's is.
-    VirtualClockTerminal(console::ScreenInfo info, vt::Renderer& renderer,
-                         platform::TtyOutput* output)
-        : RenderingTerminal(info, renderer), output_(output) {}
-    std::int64_t now_ns() override { return now_ns_; }
-    void wait_for_input(std::int64_t nanoseconds) override { now_ns_ += nanoseconds; }
-    void present() override {
-        RenderingTerminal::present();
+    VirtualClockTerminal(vt::Renderer& renderer, platform::TtyOutput* output)
+        : renderer_(renderer), output_(output) {}
+    console::ScreenInfo screen_info() const override {
+        return {console::screen_width, console::screen_height, console::start_up_attribute};
+    }
+    void present(const console::Screen& screen) override {
+        renderer_.present(screen);
         ++frames_;
         if (output_ != nullptr) output_->flush();
     }
+    void write_unplaced(std::string_view, std::uint8_t) override {}
+    bool enter_raw_input() override { return true; }
+    bool leave_raw_input() override { return true; }
+    std::optional<std::span<const console::KeyEvent>> waiting_events() override {
+        return std::span<const console::KeyEvent>{};
+    }
+    bool read_event(console::KeyEvent&) override { return false; }
+    void sleep_milliseconds(int milliseconds) override {
+        now_ns_ += std::int64_t{milliseconds} * 1'000'000;
+    }
+    std::int64_t now_ns() override { return now_ns_; }
+    void wait_for_input(std::int64_t nanoseconds) override { now_ns_ += nanoseconds; }
     std::int64_t frames() const { return frames_; }
 
 private:
+    vt::Renderer& renderer_;
     platform::TtyOutput* output_;
     std::int64_t now_ns_ = 0;
     std::int64_t frames_ = 0;
@@ -81,8 +94,7 @@ public:
     explicit RainRig(vt::OutputSink& sink, bool paced = false,
                      platform::TtyOutput* output = nullptr)
         : renderer_(xterm_capabilities(), console::screen_width, console::screen_height, sink),
-          terminal_({console::screen_width, console::screen_height, console::start_up_attribute},
-                    renderer_, output),
+          terminal_(renderer_, output),
           console_(terminal_,
                    paced ? console::Pace::standard() : console::Pace::as_fast_as_possible()) {
         console_.set_cursor_shape(console::CursorShape::hidden);
@@ -97,7 +109,7 @@ public:
     }
     void run() { app::run_rain(console_, settings, board_, random_); }
     // The last frame, as the closing panel's key read would send it.
-    void finish() { terminal_.present(); }
+    void finish() { console_.present(); }
     const app::LockBoard& board() const { return board_; }
     std::int64_t frames() const { return terminal_.frames(); }
     double show_seconds() { return static_cast<double>(terminal_.now_ns()) / 1e9; }
@@ -165,52 +177,6 @@ void BM_PacedFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_PacedFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-double thread_processor_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double median_of(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// The two loops one right after the other, each timed by this thread's
-// processor clock, and the median of the per-pair ratios: on a shared machine
-// whose load drifts, pairs compare like with like where separate benchmarks
-// minutes apart do not.
-void BM_ConsoleToBareRatio(benchmark::State& state) {
-    std::vector<double> bare_ms;
-    std::vector<double> console_ms;
-    std::vector<double> ratios;
-    bench::PlainScreen screen{};
-    for (auto _ : state) {
-        const double bare_start = thread_processor_ms();
-        benchmark::DoNotOptimize(bench::simulate_rain(seed, settings.lock_chance, screen));
-        const double bare = thread_processor_ms() - bare_start;
-
-        vt::CountingSink sink;
-        RainRig rig(sink);
-        const double console_start = thread_processor_ms();
-        rig.run();
-        const double console = thread_processor_ms() - console_start;
-
-        state.SetIterationTime((bare + console) / 1e3);
-        bare_ms.push_back(bare);
-        console_ms.push_back(console);
-        ratios.push_back(console / bare);
-    }
-    state.counters["bare_ms"] = median_of(bare_ms);
-    state.counters["console_ms"] = median_of(console_ms);
-    state.counters["ratio"] = median_of(ratios);
-    // The least disturbed run of each: what the code costs on a quiet core.
-    state.counters["fastest_ratio"] = *std::min_element(console_ms.begin(), console_ms.end()) /
-                                      *std::min_element(bare_ms.begin(), bare_ms.end());
-}
-BENCHMARK(BM_ConsoleToBareRatio)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
-
 // After one warm-up run, a run on the same console must not touch the heap.
 void BM_ConsoleRainAllocations(benchmark::State& state) {
     vt::CountingSink sink;
@@ -234,20 +200,20 @@ BENCHMARK(BM_ConsoleRainAllocations)->Unit(benchmark::kMillisecond);
 // call a frame.
 void BM_ConsoleRainWrites(benchmark::State& state) {
     const int null_device = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    e2e::WriteCounts during_rain;
+    pty_harness::WriteCounts during_rain;
     double show_seconds = 1;
     for (auto _ : state) {
         state.PauseTiming();
         platform::TtyOutput output(null_device);
         auto rig = std::make_unique<RainRig>(output, true, &output);
         rig->finish();
-        const std::optional<e2e::WriteCounts> before = e2e::write_counts_of(getpid());
+        const std::optional<pty_harness::WriteCounts> before = pty_harness::write_counts_of(getpid());
         state.ResumeTiming();
         rig->run();
         rig->finish();
         state.PauseTiming();
         show_seconds = rig->show_seconds();
-        const std::optional<e2e::WriteCounts> after = e2e::write_counts_of(getpid());
+        const std::optional<pty_harness::WriteCounts> after = pty_harness::write_counts_of(getpid());
         if (!before || !after) {
             state.SkipWithError("no /proc/self/io to count write calls");
             break;
@@ -293,28 +259,16 @@ public:
         ConsoleReporter::Finalize();
         const Run* bare = find("BM_BareRain");
         const Run* console_path = find("BM_ConsoleRain");
-        const Run* paired = find("BM_ConsoleToBareRatio");
         const Run* allocations = find("BM_ConsoleRainAllocations");
         const Run* writes = find("BM_ConsoleRainWrites");
         const Run* paced = find("BM_PacedFrames");
-        if (bare == nullptr || console_path == nullptr || paired == nullptr) return;
+        if (bare == nullptr || console_path == nullptr) return;
         const double steps = bare->counters.at("steps").value;
-        const double bare_ms = paired->counters.at("bare_ms").value;
-        const double console_ms = paired->counters.at("console_ms").value;
+        const double console_ms = console_path->GetAdjustedRealTime();
         std::printf("\nrain, lock chance %d, seed %u: %.0f steps, %.0f printed digits\n",
                     settings.lock_chance, seed, steps, bare->counters.at("printed").value);
-        std::printf("processor time of this thread, medians of %s back-to-back pairs:\n",
-                    paired->run_type == Run::RT_Aggregate
-                        ? (std::to_string(paired->iterations) + " repetitions of 41").c_str()
-                        : "41");
-        std::printf("%-40s %10.2f ms  %6.1f ns/step\n", "bare simulation loop", bare_ms,
-                    bare_ms * 1e6 / steps);
-        std::printf("%-40s %10.2f ms  %6.1f ns/step\n", "run_rain through the console", console_ms,
+        std::printf("%-40s %10.2f ms  %6.1f ns/step\n", "as fast as possible (unpaced)", console_ms,
                     console_ms * 1e6 / steps);
-        std::printf("%-40s %10.2f    (target <= 3)\n", "ratio console / bare",
-                    paired->counters.at("ratio").value);
-        std::printf("%-40s %10.2f\n", "  the same, fastest run of each",
-                    paired->counters.at("fastest_ratio").value);
         if (paced != nullptr) {
             std::printf("at the standard pace (a clock only its waits move):\n");
             std::printf("%-40s %10.2f s\n", "  length of the show",

@@ -23,12 +23,18 @@ const runs = runsAt >= 0 ? Number(args.splice(runsAt, 2)[1]) : 3;
 const pageDirectory = resolve(repository, args[0] ?? 'build-web/page');
 
 const measuredMs = 5000;
-const programPauseMs = 1000;  // before the target panel, and before the rain
-const settleMs = 500;         // beyond the pause, for the page to catch up
+const programPauseMs = 1000; // before the target panel, and before the rain
+const settleMs = 500; // beyond the pause, for the page to catch up
 const viewports = [
   { name: 'window 1280x800', width: 1280, height: 800, deviceScaleFactor: 1 },
-  { name: 'phone 390x844 at 3x', width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
-    hasTouch: true },
+  {
+    name: 'phone 390x844 at 3x',
+    width: 390,
+    height: 844,
+    deviceScaleFactor: 3,
+    isMobile: true,
+    hasTouch: true,
+  },
 ];
 const query = 'rain=2&panel=15&lock=10&chance=10000&code=ORCA';
 
@@ -46,9 +52,13 @@ function pageSize() {
     const gzipped = gzipSync(content, { level: 9 }).length;
     raw += content.length;
     compressed += gzipped;
-    lines.push(`  ${name.padEnd(14)} ${bytes(content.length).padStart(9)} B, ${bytes(gzipped).padStart(8)} B gzipped`);
+    lines.push(
+      `  ${name.padEnd(14)} ${bytes(content.length).padStart(9)} B, ${bytes(gzipped).padStart(8)} B gzipped`,
+    );
   }
-  lines.push(`  ${'the page'.padEnd(14)} ${bytes(raw).padStart(9)} B, ${bytes(compressed).padStart(8)} B gzipped`);
+  lines.push(
+    `  ${'the page'.padEnd(14)} ${bytes(raw).padStart(9)} B, ${bytes(compressed).padStart(8)} B gzipped`,
+  );
   return lines.join('\n');
 }
 
@@ -69,8 +79,10 @@ async function measureOnce(chromium, origin, viewport) {
 
 function summary(results, phase) {
   const of = (name) => percent(median(results.map((result) => result[phase][name])));
-  return `busy ${of('busy')} (script ${of('script')}, layout ${of('layout')}, style ${of('style')}); ` +
-         `all the browser's processes ${of('processes')} of a core`;
+  return (
+    `busy ${of('busy')} (script ${of('script')}, layout ${of('layout')}, style ${of('style')}); ` +
+    `all the browser's processes ${of('processes')} of a core`
+  );
 }
 
 const server = await serve(pageDirectory);
@@ -87,8 +99,10 @@ try {
     console.log(`  ${' '.repeat(viewport.name.length)}  idle at a prompt ${summary(results, 'idle')}`);
   }
   if (startUps.length > 0)
-    console.log(`Start-up, the address asked for to the program's first screen: median ${median(startUps).toFixed(0)} ms ` +
-                `(the target panel follows a second later)`);
+    console.log(
+      `Start-up, the address asked for to the program's first screen: median ${median(startUps).toFixed(0)} ms ` +
+        `(the target panel follows a second later)`,
+    );
 } finally {
   await chromium.close();
   server.stop();

@@ -25,6 +25,9 @@ struct ScreenInfo {
     std::uint8_t width = 0;
     std::uint8_t height = 0;
     std::uint8_t attribute = 0;
+    // The screen starts blank in `attribute` with the cursor at its top-left
+    // corner, as a page does; otherwise it shows whatever the terminal showed.
+    bool starts_blank = false;
 };
 
 // The screen the program is made for. A terminal's console is exactly this

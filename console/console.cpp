@@ -3,8 +3,6 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
-#include <limits>
 #include <string>
 
 #include "console/control_bytes.h"
@@ -13,35 +11,17 @@
 namespace console {
 namespace {
 
-// The bytes that act rather than show a glyph.
-constexpr bool is_control_byte(std::uint8_t byte) {
-    return byte == bell || byte == backspace || byte == line_feed || byte == carriage_return;
-}
-
-enum class SimpleFormat { character, string, literal, other };
-
-SimpleFormat simple_format_of(const char* format) {
-    if (format[0] == '%' && format[1] != '\0' && format[2] == '\0') {
-        if (format[1] == 'c') return SimpleFormat::character;
-        if (format[1] == 's') return SimpleFormat::string;
-        return SimpleFormat::other;
-    }
-    return std::strchr(format, '%') == nullptr ? SimpleFormat::literal : SimpleFormat::other;
-}
-
 // Ordinary bytes of one row collected until something ends the run, so each run
 // reaches the screen in a single update.
 class CellRun {
 public:
-    bool empty() const { return length_ == 0; }
     void add(Position at, Cell cell) {
         if (length_ == 0) start_ = at;
         cells_[length_++] = cell;
     }
-    template <typename Sink>
-    void flush(Sink&& sink) {
+    void flush(Screen& screen) {
         if (length_ == 0) return;
-        sink(start_, std::span<const Cell>(cells_.data(), length_));
+        screen.put_cells(start_, std::span<const Cell>(cells_.data(), length_));
         length_ = 0;
     }
 
@@ -51,30 +31,36 @@ private:
     Position start_{};
 };
 
+Screen screen_found(ScreenInfo info) {
+    Screen screen(info.width, info.height);
+    if (info.starts_blank) {
+        screen.clear(Cell{' ', info.attribute});
+        screen.set_cursor({1, 1});
+    }
+    return screen;
+}
+
 }  // namespace
 
 Console::Console(Terminal& terminal, Pace pace)
     : terminal_(terminal),
-      pacer_(terminal, pace),
-      screen_(terminal.screen_info().width, terminal.screen_info().height),
+      screen_(screen_found(terminal.screen_info())),
+      pacer_(terminal, screen_, pace),
       attribute_(terminal.screen_info().attribute) {}
 
 void Console::clear_screen() {
+    screen_claimed_ = true;
     if (!has_screen()) return;
     pacer_.spend(PacedOperation::clear_screen);
-    const Cell blank{' ', attribute_};
-    screen_.fill(blank);
-    terminal_.fill_screen(blank);
-    cursor_ = Position{1, 1};
-    terminal_.set_cursor_position(*cursor_);
+    screen_.clear(Cell{' ', attribute_});
+    screen_.set_cursor({1, 1});
 }
 
 void Console::move_to(int column, int row) {
+    screen_claimed_ = true;
     pacer_.spend(PacedOperation::move_to);
     const Position target{column, row};
-    if (!screen_.contains(target)) return;
-    cursor_ = target;
-    terminal_.set_cursor_position(target);
+    if (screen_.contains(target)) screen_.set_cursor(target);
 }
 
 void Console::set_text_colour(int colour) {
@@ -84,75 +70,39 @@ void Console::set_text_colour(int colour) {
 
 int Console::write_text(const char* format, ...) {
     pacer_.spend(PacedOperation::write_text);
+    std::array<char, 512> buffer;
     std::va_list arguments;
     va_start(arguments, format);
-    std::optional<int> length;
-    // The rain writes one character per step: "%c", "%s" and text with no
-    // conversion need no formatting engine, and give the same bytes without it.
-    switch (simple_format_of(format)) {
-        case SimpleFormat::character: {
-            const char byte = static_cast<char>(va_arg(arguments, int));
-            write_bytes(std::string_view(&byte, 1));
-            length = 1;
-            break;
-        }
-        case SimpleFormat::string:
-            if (const char* text = va_arg(arguments, const char*)) length = write_string(text);
-            break;
-        case SimpleFormat::literal:
-            length = write_string(format);
-            break;
-        case SimpleFormat::other:
-            break;
-    }
-    va_end(arguments);
-    if (length) return *length;
-    // Started again rather than copied up front: a copy on every call stalled
-    // the processor longer than the rest of the call took.
-    va_start(arguments, format);
-    length = write_formatted(format, arguments);
-    va_end(arguments);
-    return *length;
-}
-
-int Console::write_string(const char* text) {
-    const std::string_view bytes(text);
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return 0;
-    write_bytes(bytes);
-    return static_cast<int>(bytes.size());
-}
-
-int Console::write_formatted(const char* format, std::va_list arguments) {
-    std::array<char, 512> buffer;
-    std::va_list retry;
-    va_copy(retry, arguments);
     const int length = std::vsnprintf(buffer.data(), buffer.size(), format, arguments);
-    if (length < 0) {
-        va_end(retry);
-        return 0;
-    }
+    va_end(arguments);
+    if (length < 0) return 0;
     if (static_cast<std::size_t>(length) < buffer.size()) {
-        va_end(retry);
         write_bytes(std::string_view(buffer.data(), static_cast<std::size_t>(length)));
         return length;
     }
     std::string large(static_cast<std::size_t>(length) + 1, '\0');
-    std::vsnprintf(large.data(), large.size(), format, retry);
-    va_end(retry);
+    va_start(arguments, format);
+    std::vsnprintf(large.data(), large.size(), format, arguments);
+    va_end(arguments);
     write_bytes(std::string_view(large.data(), static_cast<std::size_t>(length)));
     return length;
 }
 
+void Console::put_glyph(char byte) {
+    pacer_.spend(PacedOperation::write_text);
+    write_bytes(std::string_view(&byte, 1));
+}
+
+// Text before the program ever placed the cursor goes where the terminal puts
+// such text: at the shell's cursor, or, where there is nothing to draw on,
+// wherever the platform still lets it be read, until the program goes on to
+// draw its screens.
 void Console::write_bytes(std::string_view bytes) {
-    if (!has_screen() || bytes.empty()) return;
-    if (auto reported = terminal_.cursor_position()) cursor_ = reported;
-    if (!cursor_) {
-        terminal_.write_at_unknown_cursor(bytes, attribute_);
-        return;
-    }
-    if (bytes.size() == 1 && write_single_cell(static_cast<std::uint8_t>(bytes[0]), *cursor_))
-        return;
-    write_placed(bytes, *cursor_);
+    if (bytes.empty()) return;
+    if (const std::optional<Position> cursor = screen_.cursor())
+        write_placed(bytes, *cursor);
+    else if (has_screen() || !screen_claimed_)
+        terminal_.write_unplaced(bytes, attribute_);
 }
 
 void Console::write_placed(std::string_view bytes, Position start) {
@@ -161,28 +111,27 @@ void Console::write_placed(std::string_view bytes, Position start) {
     int column = start.column;
     int row = start.row;
     CellRun run;
-    auto put = [this](Position at, std::span<const Cell> cells) {
-        screen_.put_cells(at, cells);
-        terminal_.put_cells(at, cells);
-    };
 
     for (const char signed_byte : bytes) {
         const auto byte = static_cast<std::uint8_t>(signed_byte);
         switch (byte) {
             case bell:
-                run.flush(put);
-                terminal_.beep();
+                // The bell sounds after what came before it is on the screen.
+                run.flush(screen_);
+                screen_.set_cursor({column, row});
+                screen_.ring_bell();
+                present();
                 break;
             case backspace:
-                run.flush(put);
+                run.flush(screen_);
                 if (column > 1) --column;
                 break;
             case line_feed:
-                run.flush(put);
+                run.flush(screen_);
                 ++row;
                 break;
             case carriage_return:
-                run.flush(put);
+                run.flush(screen_);
                 column = 1;
                 break;
             default:
@@ -191,37 +140,26 @@ void Console::write_placed(std::string_view bytes, Position start) {
                 break;
         }
         if (column > width) {
-            run.flush(put);
+            run.flush(screen_);
             column = 1;
             ++row;
         }
         if (row > height) {
-            run.flush(put);
+            run.flush(screen_);
             screen_.scroll_up(attribute_);
-            terminal_.scroll_up(attribute_);
             row = height;
         }
     }
-    run.flush(put);
-    cursor_ = Position{column, row};
-    terminal_.set_cursor_position(*cursor_);
-}
-
-// One ordinary byte that stays on its row, as every step of the rain writes it:
-// the same updates as a run of one cell, without collecting the run.
-bool Console::write_single_cell(std::uint8_t byte, Position at) {
-    if (is_control_byte(byte) || !screen_.contains(at) || at.column >= screen_.width())
-        return false;
-    const Cell cell{byte, attribute_};
-    screen_.put_cell(at, cell);
-    terminal_.put_cells(at, std::span<const Cell>(&cell, 1));
-    cursor_ = Position{at.column + 1, at.row};
-    terminal_.set_cursor_position(*cursor_);
-    return true;
+    run.flush(screen_);
+    screen_.set_cursor({column, row});
 }
 
 void Console::set_cursor_shape(CursorShape shape) {
-    if (has_screen()) terminal_.set_cursor_shape(shape);
+    if (has_screen()) screen_.set_cursor_shape(shape);
+}
+
+void Console::present() {
+    if (has_screen()) terminal_.present(screen_);
 }
 
 int Console::key_waiting() {
@@ -231,19 +169,11 @@ int Console::key_waiting() {
     if (!has_screen()) return 1;
     pacer_.start_polling();
     pacer_.spend(PacedOperation::key_waiting);
-    if (key_event_waiting()) {
+    if (any_waiting_key(terminal_.waiting_events())) {
         pacer_.stop();
         return 1;
     }
     return 0;
-}
-
-bool Console::key_event_waiting() {
-    if (any_waiting_key(terminal_.pending_events())) return true;
-    // Likewise once the keyboard has gone: the next read fails at once, which its
-    // caller takes as a key, so a loop that polls until a key is waiting must end
-    // rather than spin on a keyboard that can never deliver one.
-    return terminal_.input_failed();
 }
 
 int Console::read_key() {
@@ -252,7 +182,11 @@ int Console::read_key() {
         pending_code_ = -1;
         return code;
     }
-    if (!has_screen() || !terminal_.enter_raw_input()) return -1;
+    if (!has_screen()) return -1;
+    // Everything drawn before a key read is on the screen before the keyboard
+    // turns raw: nobody sees a key prompt over a half-drawn panel.
+    present();
+    if (!terminal_.enter_raw_input()) return -1;
 
     int result = -1;
     KeyEvent event;
@@ -276,6 +210,7 @@ int Console::read_key() {
 }
 
 void Console::pause_seconds(int seconds) {
+    present();
     if (seconds > 0) terminal_.sleep_milliseconds(seconds * 1000);
     pacer_.stop();
 }

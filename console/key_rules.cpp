@@ -54,4 +54,8 @@ bool any_waiting_key(std::span<const KeyEvent> events) {
     return false;
 }
 
+bool any_waiting_key(const std::optional<std::span<const KeyEvent>>& events) {
+    return !events || any_waiting_key(*events);
+}
+
 }  // namespace console

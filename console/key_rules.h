@@ -21,6 +21,11 @@ std::optional<int> read_value_of(const KeyEvent& event);
 bool counts_as_waiting_key(const KeyEvent& event);
 // Whether any of the unread events counts.
 bool any_waiting_key(std::span<const KeyEvent> events);
+// The same of what a terminal reports waiting. A keyboard that has gone (no
+// events at all) counts too: the next read fails at once, which its caller
+// takes as a key, so a loop that polls until a key is waiting ends rather than
+// spin on a keyboard that can never deliver one.
+bool any_waiting_key(const std::optional<std::span<const KeyEvent>>& events);
 
 constexpr bool is_extended_value(int value) {
     return value >= 0 && (value & extended_flag) != 0;

@@ -48,13 +48,14 @@ bool MemoryTerminal::read_event(KeyEvent& event) {
     return true;
 }
 
-std::span<const KeyEvent> MemoryTerminal::pending_events() {
+std::optional<std::span<const KeyEvent>> MemoryTerminal::waiting_events() {
     ++polls_;
     deliver_due_events();
     for (LaterEvent& later : later_)
         --later.polls_left;
+    if (input_failed()) return std::nullopt;
     peek_view_.assign(events_.begin(), events_.end());
-    return peek_view_;
+    return std::span<const KeyEvent>(peek_view_);
 }
 
 }  // namespace console

@@ -9,10 +9,10 @@
 namespace console {
 
 // A terminal that lives in memory: a fixed size, scripted key events, and a record
-// of what the console asked of it that a screen cannot show (beeps, cursor shape,
+// of what the console asked of it that its screen does not hold (beeps rung,
 // raw-input spans, pauses, frames and the waits of its pace). The cells
-// themselves are the console's screen model. Its clock moves only when the
-// console pauses or waits, as if everything else took no time at all.
+// themselves are the console's screen. Its clock moves only when the console
+// pauses or waits, as if everything else took no time at all.
 class MemoryTerminal : public Terminal {
 public:
     explicit MemoryTerminal(ScreenInfo info = {screen_width, screen_height, start_up_attribute})
@@ -31,6 +31,8 @@ public:
     // at once): from then on raw input cannot be entered and reads fail.
     void lose_input_after_polls(int polls) { input_lost_at_poll_ = polls_ + polls; }
 
+    // The bells rung by the frames presented so far, and the cursor's shape in
+    // the last (normal before any).
     int beeps() const { return beeps_; }
     CursorShape cursor_shape() const { return cursor_shape_; }
     bool in_raw_input() const { return raw_; }
@@ -45,30 +47,25 @@ public:
     int frames() const { return frames_; }
 
     ScreenInfo screen_info() const override { return info_; }
-    void set_cursor_position(Position) override {}
-    void set_cursor_shape(CursorShape shape) override { cursor_shape_ = shape; }
-    void put_cells(Position, std::span<const Cell>) override {}
-    void fill_screen(Cell) override {}
-    void scroll_up(std::uint8_t) override {}
-    void write_at_unknown_cursor(std::string_view bytes, std::uint8_t) override {
+    void present(const Screen& screen) override {
+        ++frames_;
+        beeps_ = static_cast<int>(screen.bells());
+        cursor_shape_ = screen.cursor_shape().value_or(cursor_shape_);
+    }
+    void write_unplaced(std::string_view bytes, std::uint8_t) override {
         unplaced_text_.append(bytes);
     }
-    void beep() override { ++beeps_; }
     bool enter_raw_input() override;
     bool leave_raw_input() override;
     // An empty script reads as a failure rather than a hang, so a test that
     // forgets a key ends instead of waiting forever.
     bool read_event(KeyEvent& event) override;
-    std::span<const KeyEvent> pending_events() override;
-    bool input_failed() const override {
-        return input_lost_at_poll_ >= 0 && polls_ >= input_lost_at_poll_;
-    }
+    std::optional<std::span<const KeyEvent>> waiting_events() override;
     void sleep_milliseconds(int milliseconds) override {
         slept_ += milliseconds;
         clock_ns_ += std::int64_t{milliseconds} * 1'000'000;
     }
     std::int64_t now_ns() override { return clock_ns_ += clock_step_ns_; }
-    void present() override { ++frames_; }
     void wait_for_input(std::int64_t nanoseconds) override {
         waits_ns_.push_back(nanoseconds);
         clock_ns_ += nanoseconds;
@@ -81,15 +78,16 @@ private:
         int polls_left;
     };
     void deliver_due_events();
+    bool input_failed() const { return input_lost_at_poll_ >= 0 && polls_ >= input_lost_at_poll_; }
 
     std::deque<KeyEvent> events_;
     std::deque<LaterEvent> later_;
     int polls_ = 0;
     int input_lost_at_poll_ = -1;
     std::vector<KeyEvent> peek_view_;
-    CursorShape cursor_shape_ = CursorShape::normal;
     std::string unplaced_text_;
     int beeps_ = 0;
+    CursorShape cursor_shape_ = CursorShape::normal;
     int slept_ = 0;
     std::int64_t clock_ns_ = 0;
     std::int64_t clock_step_ns_ = 0;

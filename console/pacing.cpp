@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/key_rules.h"
+#include "console/screen.h"
 #include "console/terminal.h"
 
 namespace console {
@@ -64,8 +65,9 @@ std::optional<Pace> parse_pace(std::string_view text) {
     return Pace{*speed, false};
 }
 
-Pacer::Pacer(Terminal& terminal, Pace pace)
+Pacer::Pacer(Terminal& terminal, const Screen& screen, Pace pace)
     : terminal_(terminal),
+      screen_(screen),
       unlimited_(pace.unlimited),
       check_interval_ns_(pace.unlimited ? frame_interval_ns : paced_check_interval_ns) {
     const double scale = pace.unlimited ? 1.0 : 1.0 / pace.speed;
@@ -84,12 +86,12 @@ void Pacer::start(std::int64_t now_ns) {
 }
 
 void Pacer::present(std::int64_t now_ns) {
-    terminal_.present();
+    terminal_.present(screen_);
     last_frame_ns_ = now_ns;
 }
 
 bool Pacer::key_ready() {
-    return any_waiting_key(terminal_.pending_events()) || terminal_.input_failed();
+    return any_waiting_key(terminal_.waiting_events());
 }
 
 void Pacer::keep_pace() {
@@ -98,13 +100,13 @@ void Pacer::keep_pace() {
     if (!started_) start(now);
     const std::int64_t ahead = modelled_ns_ - (now - origin_ns_);
     if (!unlimited_ && ahead > frame_interval_ns) {
-        // A key that came in since the console last looked would not end a
-        // wait: it is already in, and whatever answers it is not paced.
+        present(now);
+        // A key the frame took in would not end the wait: it is already in,
+        // and whatever answers it is not paced.
         if (key_ready()) {
             stop();
             return;
         }
-        present(now);
         terminal_.wait_for_input(ahead);
         last_frame_ns_ = now + ahead;  // the frame stands for the time waited
         return;

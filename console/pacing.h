@@ -7,6 +7,7 @@
 
 namespace console {
 
+class Screen;
 class Terminal;
 
 // How fast the console accepts operations: the pace of a PC text console
@@ -46,7 +47,8 @@ enum class PacedOperation : std::uint8_t {
 // frame ahead of the terminal's real one, the frame is sent and the console
 // waits, and a key arriving ends the wait at once. Whether paced or not, the
 // terminal gets at most one frame per frame interval of real time, so a cell
-// that changes many times between two frames is sent once. The clock, the
+// that changes many times between two frames is sent once; a frame is also
+// when the terminal takes in the keys typed since the last. The clock, the
 // frames and the wait all belong to the terminal, so tests play a run in no
 // real time.
 class Pacer {
@@ -56,7 +58,7 @@ public:
     // (bench/README.md has the figures).
     static constexpr std::int64_t frame_interval_ns = 1'000'000'000 / 30;
 
-    Pacer(Terminal& terminal, Pace pace);
+    Pacer(Terminal& terminal, const Screen& screen, Pace pace);
 
     // Inline: the rain spends on every step.
     void spend(PacedOperation operation) {
@@ -83,6 +85,7 @@ private:
     void present(std::int64_t now_ns);
 
     Terminal& terminal_;
+    const Screen& screen_;
     bool unlimited_;
     std::array<std::int64_t, 5> costs_ns_{};
     std::int64_t check_interval_ns_;

@@ -17,43 +17,12 @@
 
 #include "console/cell.h"
 #include "console/console.h"
-#include "fuzz_checking.h"
+#include "fuzz/byte_reader.h"
+#include "fuzz/fuzz_checking.h"
 
 namespace fuzz_script {
 
-inline void check(bool condition) {
-    if (!condition) std::abort();
-}
-
-// Reads the input front to back; past the end every read gives zeros.
-class ByteReader {
-public:
-    ByteReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-
-    bool empty() const { return position_ >= size_; }
-    std::uint8_t byte() { return empty() ? 0 : data_[position_++]; }
-    std::int16_t int16() {
-        const auto low = byte();
-        return static_cast<std::int16_t>(static_cast<std::uint16_t>(byte() << 8 | low));
-    }
-    std::int32_t int32() {
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i)
-            value |= static_cast<std::uint32_t>(byte()) << (8 * i);
-        return static_cast<std::int32_t>(value);
-    }
-    std::string bytes(std::size_t length) {
-        length = std::min(length, size_ - std::min(position_, size_));
-        std::string text(reinterpret_cast<const char*>(data_ + position_), length);
-        position_ += length;
-        return text;
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t position_ = 0;
-};
+using fuzz_checking::check;
 
 // A screen dimension from one byte. Most values give a small screen, which
 // is fast to check and wraps and scrolls as much as a large one; 0xC0 to 0xEF
@@ -63,6 +32,13 @@ inline std::uint8_t screen_size_from(std::uint8_t byte) {
     if (byte < 0xC0) return static_cast<std::uint8_t>(byte % 32);
     if (byte < 0xF0) return static_cast<std::uint8_t>(64 + (byte - 0xC0));
     return byte;
+}
+
+// The screen a script starts on: its width, its height and the attribute.
+inline console::ScreenInfo screen_info_from(ByteReader& input) {
+    const std::uint8_t width = screen_size_from(input.byte());
+    const std::uint8_t height = screen_size_from(input.byte());
+    return console::ScreenInfo{width, height, input.byte()};
 }
 
 // The screen as the writing rules say it must be, worked out cell by cell with
@@ -101,6 +77,7 @@ public:
     }
 
     FUZZ_CHECKING void move_to(int column, int row) {
+        claimed_ = true;
         if (column >= 1 && column <= width_ && row >= 1 && row <= height_)
             cursor_ = console::Position{column, row};
     }
@@ -109,15 +86,17 @@ public:
             static_cast<std::uint8_t>((attribute_ & 0x70) | (static_cast<unsigned>(colour) & 0x8F));
     }
     FUZZ_CHECKING void clear() {
+        claimed_ = true;
         if (!has_screen()) return;
         fill_blank(cells_.get(), cell_count_);
         std::fill(touched_.begin(), touched_.end(), std::uint8_t{1});
         cursor_ = console::Position{1, 1};
     }
     FUZZ_CHECKING void write(std::string_view bytes) {
-        if (!has_screen() || bytes.empty()) return;
+        if (bytes.empty()) return;
         if (!cursor_) {
-            unplaced_ += bytes;
+            // Without a screen, only until the program claims it.
+            if (has_screen() || !claimed_) unplaced_ += bytes;
             return;
         }
         int column = cursor_->column;
@@ -181,6 +160,7 @@ private:
     int bells_ = 0;
     int scrolls_ = 0;
     std::string unplaced_;
+    bool claimed_ = false;  // cleared or placed at least once
 };
 
 // The rows an operation may have changed: all of them after a clear or a

@@ -10,34 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/byte_reader.h"
+#include "fuzz/fuzz_checking.h"
 #include "vt/key_decoder.h"
 
 namespace {
 
-// Reads the input front to back; a control byte before each chunk says how long
-// the chunk is, how much time passes and whether events are taken.
-class FuzzInput {
-public:
-    FuzzInput(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-
-    bool empty() const { return position_ >= size_; }
-    std::uint8_t next_byte() { return empty() ? 0 : data_[position_++]; }
-    std::string_view next_chunk(std::size_t length) {
-        length = length < size_ - position_ ? length : size_ - position_;
-        std::string_view chunk(reinterpret_cast<const char*>(data_ + position_), length);
-        position_ += length;
-        return chunk;
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t position_ = 0;
-};
-
-void check(bool condition) {
-    if (!condition) std::abort();
-}
+using fuzz_checking::check;
 
 using Events = std::vector<console::KeyEvent>;
 
@@ -62,8 +41,10 @@ void check_same_as_one_read(const std::string& bytes, vt::KeyDecoder::Options op
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzInput input(data, size);
-    const std::uint8_t setup = input.next_byte();
+    // A control byte before each chunk says how long the chunk is, how much time
+    // passes and whether events are taken.
+    fuzz_script::ByteReader input(data, size);
+    const std::uint8_t setup = input.byte();
     const int timeout_ms = setup >> 1;
     const vt::KeyDecoder::Options options{.utf8 = (setup & 1) == 0,
                                           .escape_timeout_ms = timeout_ms};
@@ -74,13 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool a_wait_ran_out = false;
     std::int64_t now_ms = 0;
     while (!input.empty()) {
-        const std::uint8_t control = input.next_byte();
+        const std::uint8_t control = input.byte();
         const int step_ms = control >> 4;  // 0..15 ms, within and beyond short timeouts
         if (step_ms >= timeout_ms && decoder.milliseconds_until_decision(now_ms) >= 0) {
             a_wait_ran_out = true;
         }
         now_ms += step_ms;
-        const std::string_view chunk = input.next_chunk((control & 0x07u) + 1u);
+        const std::string chunk = input.bytes((control & 0x07u) + 1u);
         all_bytes.append(chunk);
         decoder.feed(chunk, now_ms);
         const int wait = decoder.milliseconds_until_decision(now_ms);
@@ -90,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             decoder.advance(now_ms + wait);
             check(decoder.milliseconds_until_decision(now_ms + wait) == -1);
         }
-        take_some(decoder, input.next_byte() & 0x03u, taken);
+        take_some(decoder, input.byte() & 0x03u, taken);
     }
     decoder.advance(now_ms + timeout_ms);
     check(decoder.milliseconds_until_decision(now_ms + timeout_ms) == -1);

@@ -8,13 +8,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_checking.h"
 #include "runtime/parse_int.h"
 
 namespace {
 
-void check(bool condition) {
-    if (!condition) std::abort();
-}
+using fuzz_checking::check;
 
 bool is_space(char byte) {
     return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' ||

@@ -12,15 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_checking.h"
 #include "runtime/command_line.h"
 
 namespace {
 
 constexpr const char* program_path = "/usr/games/decrypt";
 
-void check(bool condition) {
-    if (!condition) std::abort();
-}
+using fuzz_checking::check;
 
 bool double_byte_lead(unsigned char byte) {
     return byte >= 0x81 && byte <= 0xFE;

@@ -27,7 +27,7 @@
 #include "app/target_panel.h"
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "fuzz_checking.h"
+#include "fuzz/fuzz_checking.h"
 
 namespace {
 
@@ -38,9 +38,7 @@ constexpr int right_column = app::TargetPanelBox::right_column;
 constexpr int top_row = app::TargetPanelBox::top_row;
 constexpr int bottom_row = app::TargetPanelBox::bottom_row;
 
-FUZZ_CHECKING void check(bool condition) {
-    if (!condition) std::abort();
-}
+using fuzz_checking::check;
 
 struct Options {
     bool own_count = false;

@@ -13,7 +13,7 @@
 
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "console_script.h"
+#include "fuzz/console_script.h"
 
 namespace {
 
@@ -35,9 +35,7 @@ FUZZ_CHECKING void compare_rows(const console::Console& console,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz_script::ByteReader input(data, size);
-    const std::uint8_t width = fuzz_script::screen_size_from(input.byte());
-    const std::uint8_t height = fuzz_script::screen_size_from(input.byte());
-    const console::ScreenInfo info{width, height, input.byte()};
+    const console::ScreenInfo info = fuzz_script::screen_info_from(input);
     console::MemoryTerminal terminal(info);
     console::Console console(terminal);
     fuzz_script::ReferenceScreen reference(info.width, info.height, info.attribute);
@@ -52,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(terminal.unplaced_text() == reference.unplaced());
     };
     fuzz_script::play(input, console, reference, extra, after);
+    check(terminal.unplaced_text() == reference.unplaced());
     if (!reference.has_screen()) return 0;
     compare_rows(console, reference, {1, reference.height()});
     return 0;

@@ -1,16 +1,17 @@
 // The console's writing driven through the real terminal renderer, with a sink
-// that keeps no bytes. After each operation the renderer's record of what the
-// terminal shows must agree with the writing rules in the rows the operation
-// may have changed: every cell written since the start is known and shows its
-// character in the colours the terminal can show, and no other cell is taken
-// as known. Whatever the text, the bytes sent hold no control character but
-// those the renderer means to send (escape sequences, and bell, backspace,
-// line feed and carriage return), and no high byte that is not part of UTF-8.
+// that keeps no bytes. After each frame the renderer's record of what the
+// terminal shows must agree with the console's screen: every cell the program
+// drew that is on the terminal shows its character in the colours the
+// terminal can show, and nothing else is taken as shown. The console's screen
+// itself must agree with the writing rules in the rows each operation may
+// have changed. Whatever the text, the bytes sent hold no control character
+// but those the renderer means to send (escape sequences, and bell,
+// backspace, line feed and carriage return), and no high byte that is not
+// part of UTF-8.
 //
 // Input layout: width, height (see screen_size_from), start-up attribute, a byte of terminal
-// features (see capabilities_from), then operations (see console_script.h); operations 6 and 7 act
-// on the renderer alone: a new terminal size, a repaint, a resume, a cursor placement before a
-// wait, a colour reset, a cursor shape.
+// features (see capabilities_from), then operations (see console_script.h); operations 6 and 7
+// are a new terminal size, a repaint, a resume, a frame, a colour reset, a cursor shape.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -18,11 +19,11 @@
 
 #include "console/console.h"
 #include "console/terminal.h"
-#include "console_script.h"
+#include "fuzz/console_script.h"
 #include "vt/capabilities.h"
 #include "vt/output_sink.h"
 #include "vt/renderer.h"
-#include "vt/rendering_terminal.h"
+#include "vt/terminal_colours.h"
 
 namespace {
 
@@ -88,45 +89,42 @@ vt::Capabilities capabilities_from(std::uint8_t features) {
     return capabilities;
 }
 
-FUZZ_CHECKING void compare_rows(const vt::Renderer& renderer,
+// The console's own screen against the reference: drawn exactly where the
+// reference was written, with its cells.
+FUZZ_CHECKING void compare_rows(const console::Screen& screen,
                                 const fuzz_script::ReferenceScreen& reference,
                                 fuzz_script::ChangedRows rows) {
-    const bool colours = renderer.capabilities().colours >= 8;
     for (int row = rows.first; row <= rows.last; ++row) {
         const std::span<const console::Cell> cells = reference.row(row);
         const std::span<const std::uint8_t> touched = reference.touched_row(row);
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            const std::optional<console::Cell> known =
-                renderer.known_cell({static_cast<int>(i) + 1, row});
-            check(known.has_value() == (touched[i] != 0));
-            if (!known) continue;
-            console::Cell expected = cells[i];
-            if (!colours) {
-                // One colour pair: a glyph in its own background colour is a blank.
-                if ((expected.attribute & 0x0F) == (expected.attribute >> 4)) expected.glyph = ' ';
-                expected.attribute = console::start_up_attribute;
-            }
-            check(*known == expected);
+            const console::Position position{static_cast<int>(i) + 1, row};
+            check(screen.drawn(position) == (touched[i] != 0));
+            if (touched[i] != 0) check(screen.cell(position) == cells[i]);
         }
     }
 }
 
 // Once a frame has gone out, every cell of the terminal shows what the
-// renderer wants there: nothing owed, nothing sent twice wrong.
-FUZZ_CHECKING void compare_shown(const vt::Renderer& renderer, int width, int height) {
-    for (int row = 1; row <= height; ++row) {
-        for (int column = 1; column <= width; ++column) {
+// screen holds there: nothing owed, nothing sent twice wrong.
+FUZZ_CHECKING void compare_shown(const vt::Renderer& renderer, const console::Screen& screen) {
+    static const vt::TerminalColours in_colour(16);
+    static const vt::TerminalColours without_colours(0);
+    const vt::TerminalColours& colours =
+        renderer.capabilities().colours >= 8 ? in_colour : without_colours;
+    for (int row = 1; row <= screen.height(); ++row) {
+        for (int column = 1; column <= screen.width(); ++column) {
             const console::Position position{column, row};
-            const std::optional<console::Cell> wanted = renderer.known_cell(position);
-            if (renderer.on_terminal(position) && wanted)
-                check(renderer.terminal_cell(position) == wanted);
+            if (renderer.on_terminal(position) && screen.drawn(position))
+                check(renderer.terminal_cell(position) == colours.shown(screen.cell(position)));
         }
     }
 }
 
-// Operations on the renderer alone; true when the whole screen may have changed.
-bool renderer_operation(vt::Renderer& renderer, std::uint8_t operation,
-                        fuzz_script::ByteReader& input) {
+// Operations besides the console's writing; true when the whole screen may
+// have changed.
+bool other_operation(console::Console& console, vt::Renderer& renderer, std::uint8_t operation,
+                     fuzz_script::ByteReader& input) {
     switch (operation / 8 % 6) {
         case 0: {
             const int width = input.byte() + (input.byte() & 0x3F);
@@ -135,47 +133,74 @@ bool renderer_operation(vt::Renderer& renderer, std::uint8_t operation,
             return false;
         }
         case 1:
-            renderer.repaint();
-            return true;
+            renderer.forget_shown();
+            console.present();
+            compare_shown(renderer, console.screen());
+            return false;
         case 2:
-            renderer.recover_after_resume();
-            return true;
+            renderer.forget_terminal_state();
+            console.present();
+            compare_shown(renderer, console.screen());
+            return false;
         case 3:
-            renderer.place_cursor();
+            console.present();
+            compare_shown(renderer, console.screen());
             return false;
         case 4:
             renderer.reset_attributes();
             return false;
         default:
-            renderer.set_cursor_shape(static_cast<console::CursorShape>(input.byte() % 3));
+            console.set_cursor_shape(static_cast<console::CursorShape>(input.byte() % 3));
             return false;
     }
 }
+
+// The terminal the console draws on: the renderer, and no keyboard.
+class RendererTerminal final : public console::Terminal {
+public:
+    RendererTerminal(console::ScreenInfo info, vt::Renderer& renderer)
+        : info_(info), renderer_(renderer) {}
+    console::ScreenInfo screen_info() const override { return info_; }
+    void present(const console::Screen& screen) override { renderer_.present(screen); }
+    void write_unplaced(std::string_view bytes, std::uint8_t attribute) override {
+        renderer_.write_unplaced(bytes, attribute);
+    }
+    bool enter_raw_input() override { return true; }
+    bool leave_raw_input() override { return true; }
+    std::optional<std::span<const console::KeyEvent>> waiting_events() override {
+        return std::span<const console::KeyEvent>{};
+    }
+    bool read_event(console::KeyEvent&) override { return false; }
+    void wait_for_input(std::int64_t) override {}
+    void sleep_milliseconds(int) override {}
+
+private:
+    console::ScreenInfo info_;
+    vt::Renderer& renderer_;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz_script::ByteReader input(data, size);
-    const std::uint8_t width = fuzz_script::screen_size_from(input.byte());
-    const std::uint8_t height = fuzz_script::screen_size_from(input.byte());
-    const console::ScreenInfo info{width, height, input.byte()};
+    const console::ScreenInfo info = fuzz_script::screen_info_from(input);
     const std::uint8_t features = input.byte();
     CheckingSink sink((features & 1) != 0);
     vt::Renderer renderer(capabilities_from(features), info.width, info.height, sink);
-    vt::RenderingTerminal terminal(info, renderer);
+    RendererTerminal terminal(info, renderer);
     console::Console console(terminal, console::Pace::as_fast_as_possible());
     fuzz_script::ReferenceScreen reference(info.width, info.height, info.attribute);
 
     const auto extra = [&](std::uint8_t operation, fuzz_script::ByteReader& reader) {
-        return renderer_operation(renderer, operation, reader);
+        return other_operation(console, renderer, operation, reader);
     };
     const auto after = [&](fuzz_script::ChangedRows rows) {
-        compare_rows(renderer, reference, rows);
+        compare_rows(console.screen(), reference, rows);
     };
     fuzz_script::play(input, console, reference, extra, after);
     if (!reference.has_screen()) return 0;
-    compare_rows(renderer, reference, {1, reference.height()});
-    renderer.present();
-    compare_shown(renderer, reference.width(), reference.height());
+    compare_rows(console.screen(), reference, {1, reference.height()});
+    console.present();
+    compare_shown(renderer, console.screen());
     return 0;
 }

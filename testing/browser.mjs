@@ -16,9 +16,11 @@ const puppeteer = pageDependencies('puppeteer-core');
 // python3's static server on a free port; resolves once it listens.
 export function serve(directory) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-                                     '--directory', directory],
-                         { stdio: ['ignore', 'pipe', 'ignore'] });
+    const server = spawn(
+      'python3',
+      ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', directory],
+      { stdio: ['ignore', 'pipe', 'ignore'] },
+    );
     let heard = '';
     server.stdout.on('data', (chunk) => {
       heard += chunk;
@@ -31,18 +33,33 @@ export function serve(directory) {
 
 // A fresh profile each time, and none of the browser's own network traffic.
 const chromiumFlags = [
-  '--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  '--disable-default-apps', '--disable-extensions', '--mute-audio', '--disable-dev-shm-usage',
+  '--headless=new',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--disable-default-apps',
+  '--disable-extensions',
+  '--mute-audio',
+  '--disable-dev-shm-usage',
 ];
 
-export async function launchChromium() {
+// `display`, when given, is the display's own density and the window's size
+// in CSS pixels: pages then see that display as it is, not emulated.
+export async function launchChromium({ display = null } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'decrypt-chromium-'));
+  const displayFlags = display
+    ? [`--force-device-scale-factor=${display.ratio}`, `--window-size=${display.width},${display.height}`]
+    : [];
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
     userDataDir: profile,
-    args: [...chromiumFlags, `--user-data-dir=${profile}`],
+    args: [...chromiumFlags, ...displayFlags, `--user-data-dir=${profile}`],
+    ...(display ? { defaultViewport: null } : {}),
     // A loaded machine answers slowly; nothing here should take this long.
     protocolTimeout: 120_000,
   });
@@ -82,13 +99,17 @@ const waitOptions = { timeout: 90_000, polling: 20 };
 // Waits until a row of the page's screen matches `pattern` (a RegExp, or a
 // string to find as it is), or with `shown` false until none does.
 export function screenShows(page, pattern, { shown = true } = {}) {
-  const source = pattern instanceof RegExp
-    ? pattern.source : pattern.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-  return page.waitForFunction((wantedSource, wanted) => {
-    const lines = window.decryptPage?.text() ?? [];
-    const matcher = new RegExp(wantedSource);
-    return lines.some((line) => matcher.test(line)) === wanted;
-  }, waitOptions, source, shown);
+  const source = pattern instanceof RegExp ? pattern.source : pattern.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+  return page.waitForFunction(
+    (wantedSource, wanted) => {
+      const lines = window.decryptPage?.text() ?? [];
+      const matcher = new RegExp(wantedSource);
+      return lines.some((line) => matcher.test(line)) === wanted;
+    },
+    waitOptions,
+    source,
+    shown,
+  );
 }
 
 export function programEnded(page) {
@@ -108,10 +129,15 @@ export async function mainThreadDuring(page, action) {
   const session = await page.createCDPSession();
   await session.send('Performance.enable');
   const system = await page.browser().target().createCDPSession();
-  const metrics = async () => Object.fromEntries(
-    (await session.send('Performance.getMetrics')).metrics.map(({ name, value }) => [name, value]));
-  const processorSeconds = async () => (await system.send('SystemInfo.getProcessInfo'))
-    .processInfo.reduce((sum, process) => sum + process.cpuTime, 0);
+  const metrics = async () =>
+    Object.fromEntries(
+      (await session.send('Performance.getMetrics')).metrics.map(({ name, value }) => [name, value]),
+    );
+  const processorSeconds = async () =>
+    (await system.send('SystemInfo.getProcessInfo')).processInfo.reduce(
+      (sum, process) => sum + process.cpuTime,
+      0,
+    );
   const [before, processorBefore] = [await metrics(), await processorSeconds()];
   const started = performance.now();
   await action();
@@ -120,8 +146,11 @@ export async function mainThreadDuring(page, action) {
   await Promise.all([session.detach(), system.detach()]);
   const share = (name) => (after[name] - before[name]) / seconds;
   return {
-    seconds, busy: share('TaskDuration'), script: share('ScriptDuration'),
-    layout: share('LayoutDuration'), style: share('RecalcStyleDuration'),
+    seconds,
+    busy: share('TaskDuration'),
+    script: share('ScriptDuration'),
+    layout: share('LayoutDuration'),
+    style: share('RecalcStyleDuration'),
     processes: (processorAfter - processorBefore) / seconds,
   };
 }

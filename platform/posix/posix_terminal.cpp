@@ -21,9 +21,6 @@
 namespace platform {
 namespace {
 
-constexpr std::int64_t input_check_interval_ns = 1'000'000;
-constexpr int polls_per_clock_read = 32;  // a few microseconds of the rain
-
 std::int64_t monotonic_ns() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -74,7 +71,12 @@ PosixTerminal::PosixTerminal(Portability portability)
 
 PosixTerminal::PosixTerminal(Portability portability, bool utf8)
     : decoder_(vt::KeyDecoder::Options{.utf8 = utf8}) {
-    if (!open_terminal()) return;
+    if (!open_terminal()) {
+        // Run from cron, or over ssh without a terminal, the program shows
+        // nothing at all: say why where it can still be read.
+        std::fputs(no_terminal_notice, stderr);
+        return;
+    }
     state_ = State::in_use;
     info_ = console::ScreenInfo{console::screen_width, console::screen_height,
                                 console::start_up_attribute};
@@ -85,13 +87,12 @@ PosixTerminal::PosixTerminal(Portability portability, bool utf8)
     TerminalCapabilities loaded = load_terminal_capabilities(
         fd_, utf8, any_linux ? terminfo::Search::usual_places : terminfo::Search::library);
     built_in_notice_owed_ = any_linux && loaded.built_in;
-    screen_renderer_.emplace(std::move(loaded.capabilities), info_.width, info_.height, *output_);
-    attach(info_, *screen_renderer_);
+    renderer_.emplace(std::move(loaded.capabilities), info_.width, info_.height, *output_);
     update_terminal_size();
 
-    const std::string reset = renderer_->reset_sequence();
-    const std::string reset_for_shell = reset + renderer_->capabilities().cursor_normal;
-    tty_signals::install({fd_, original_, program_, reset, reset_for_shell});
+    const std::string reset_for_shell =
+        renderer_->reset_sequence() + renderer_->capabilities().cursor_normal;
+    tty_signals::install({fd_, original_, program_, reset_for_shell});
     apply_settings(program_);
 }
 
@@ -122,8 +123,7 @@ void PosixTerminal::update_terminal_size() {
 void PosixTerminal::finish() {
     if (state_ == State::no_terminal || state_ == State::finished) return;
     if (in_use()) {
-        handle_signals();
-        renderer_->place_cursor();
+        if (take_signals() && screen_) renderer_->present(*screen_);
         renderer_->reset_attributes();
         output_->flush();
     }
@@ -140,21 +140,24 @@ void PosixTerminal::finish() {
 
 // Takes what the handlers recorded even when nothing can be drawn, so that a
 // wait never sees it again.
-void PosixTerminal::handle_signals() {
+bool PosixTerminal::take_signals() {
     const bool resumed = tty_signals::take_resume();
     const bool resized = tty_signals::take_resize();
-    if ((!resumed && !resized) || !in_use()) return;
+    if ((!resumed && !resized) || !in_use()) return false;
     update_terminal_size();
     if (resumed)
-        renderer_->recover_after_resume();
+        renderer_->forget_terminal_state();
     else
-        renderer_->repaint();
+        renderer_->forget_shown();
+    return true;
 }
 
-void PosixTerminal::flush_for_wait() {
-    handle_signals();
-    if (!in_use()) return;
-    renderer_->place_cursor();
+void PosixTerminal::redraw_if_signalled() {
+    if (take_signals() && screen_) draw(*screen_);
+}
+
+void PosixTerminal::draw(const console::Screen& screen) {
+    renderer_->present(screen);
     output_->flush();
     if (output_->failed()) note_gone();
 }
@@ -163,19 +166,25 @@ void PosixTerminal::note_gone() {
     if (in_use()) state_ = State::gone;
 }
 
-// A resize or a resume the handlers recorded is dealt with before anything more
-// is drawn, so the drawing lands on a screen the renderer knows.
-bool PosixTerminal::prepare_to_draw() {
-    if (!in_use()) return false;
-    handle_signals();
-    return true;
+// A frame: a resize or a resume recorded since the last one first, so the
+// frame lands on a terminal the renderer knows, and the keys typed meanwhile.
+void PosixTerminal::present(const console::Screen& screen) {
+    screen_ = &screen;
+    if (!in_use()) return;
+    take_signals();
+    poll_input(0);
+    decoder_.advance(monotonic_ms());
+    if (in_use()) draw(screen);
 }
 
-void PosixTerminal::present() {
-    if (!prepare_to_draw()) return;
-    renderer_->present();
-    output_->flush();
-    if (output_->failed()) note_gone();
+void PosixTerminal::write_unplaced(std::string_view bytes, std::uint8_t attribute) {
+    if (state_ == State::no_terminal) {
+        std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+        return;
+    }
+    if (!in_use()) return;
+    take_signals();
+    renderer_->write_unplaced(bytes, attribute);
 }
 
 bool PosixTerminal::apply_settings(const termios& settings) {
@@ -190,10 +199,6 @@ bool PosixTerminal::apply_settings(const termios& settings) {
 
 bool PosixTerminal::enter_raw_input() {
     if (!in_use()) return false;
-    // Everything drawn before a key read is on the screen by the time the
-    // keyboard turns raw, so whoever watches the terminal never sees a key
-    // prompt over a half-drawn panel.
-    flush_for_wait();
     if (apply_settings(raw_)) return true;
     tty_signals::set_active_settings(program_);
     return false;
@@ -233,43 +238,28 @@ void PosixTerminal::read_input() {
 }
 
 bool PosixTerminal::read_event(console::KeyEvent& event) {
-    if (!in_use()) return false;
-    flush_for_wait();
     for (;;) {
+        if (!in_use()) return false;
         if (decoder_.has_events()) {
             event = decoder_.take();
             return true;
         }
-        if (!in_use()) return false;
         const int decision_ms = decoder_.milliseconds_until_decision(monotonic_ms());
         poll_input(decision_ms < 0 ? -1 : std::int64_t{decision_ms} * 1'000'000);
         decoder_.advance(monotonic_ms());
-        flush_for_wait();  // a resize or a resume while waiting repaints at once
+        redraw_if_signalled();  // a resize or a resume while waiting redraws at once
     }
 }
 
-std::span<const console::KeyEvent> PosixTerminal::pending_events() {
+std::optional<std::span<const console::KeyEvent>> PosixTerminal::waiting_events() {
     switch (state_) {
         case State::no_terminal:
         case State::finished:
-            return {};
+            return std::span<const console::KeyEvent>{};
         case State::gone:
-            return decoder_.events();  // what came before it went; nothing more will
+            return std::nullopt;
         case State::in_use:
             break;
-    }
-    handle_signals();
-    // Looking at the terminal costs system calls; the rain asks far more often
-    // than anyone can type. Even the clock is read only every few calls: on a
-    // virtual machine one reading took as long as a whole step of the rain.
-    if (polls_until_clock_read_-- == 0) {
-        polls_until_clock_read_ = polls_per_clock_read - 1;
-        const std::int64_t now = monotonic_ns();
-        if (now >= next_input_check_ns_) {
-            next_input_check_ns_ = now + input_check_interval_ns;
-            poll_input(0);
-            decoder_.advance(now / 1'000'000);
-        }
     }
     return decoder_.events();
 }
@@ -279,7 +269,7 @@ std::int64_t PosixTerminal::now_ns() {
 }
 
 // The pace's wait, with the frame already on the screen: a key cuts it short
-// so that the console sees it at once; a resize or a resume repaints.
+// so that the console sees it at once; a resize or a resume redraws.
 void PosixTerminal::wait_for_input(std::int64_t nanoseconds) {
     if (!in_use()) return;
     // A plain wait: a resize or a resume that lands just before it is seen at
@@ -292,22 +282,23 @@ void PosixTerminal::wait_for_input(std::int64_t nanoseconds) {
     pollfd request{fd_, POLLIN, 0};
     const timespec timeout = duration_of(nanoseconds);
     if (ppoll(&request, 1, &timeout, nullptr) > 0) take_input(request.revents);
-    const std::int64_t now = monotonic_ns();
-    decoder_.advance(now / 1'000'000);
-    next_input_check_ns_ = now + input_check_interval_ns;  // just looked
-    present();
+    decoder_.advance(monotonic_ms());
+    redraw_if_signalled();
 }
 
+// A resize or a resume during the pause redraws at once; the pause goes on to
+// its full length. The keys typed meanwhile are taken in at its end, so that
+// the console finds them waiting.
 void PosixTerminal::sleep_milliseconds(int milliseconds) {
-    flush_for_wait();
     const std::int64_t deadline =
         monotonic_ns() + static_cast<std::int64_t>(milliseconds) * 1'000'000;
-    // A resize or a resume during the pause repaints at once; the pause goes on
-    // to its full length.
     for (std::int64_t now = monotonic_ns(); now < deadline; now = monotonic_ns()) {
         const timespec remaining = duration_of(deadline - now);
-        if (tty_signals::poll_unless_signalled(nullptr, 0, &remaining) < 0) flush_for_wait();
+        if (tty_signals::poll_unless_signalled(nullptr, 0, &remaining) < 0) redraw_if_signalled();
     }
+    if (!in_use()) return;
+    poll_input(0);
+    decoder_.advance(monotonic_ms());
 }
 
 }  // namespace platform

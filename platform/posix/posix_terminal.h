@@ -5,13 +5,18 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
+#include "console/terminal.h"
 #include "platform/posix/tty_output.h"
 #include "vt/key_decoder.h"
 #include "vt/renderer.h"
-#include "vt/rendering_terminal.h"
 
 namespace platform {
+
+// What standard error says when there is no terminal to draw on.
+inline constexpr const char* no_terminal_notice =
+    "decrypt: no terminal to draw on (it draws on /dev/tty, and there is none)\n";
 
 // What the program may count on finding on the system it runs on.
 enum class Portability {
@@ -30,38 +35,43 @@ enum class Portability {
 
 // The console on a POSIX terminal: the controlling terminal (/dev/tty), whatever
 // standard input and output are. From opening until finish() keys are not
-// echoed and are seen as soon as they are typed, while the interrupt, quit and
-// stop keys keep their meaning; raw input turns those into keys too. However
-// the program ends (finish(), or an interrupt, quit, hang-up or termination
-// signal) the terminal settings found at start-up come back and the colours
-// are reset; the screen and the cursor's shape stay as the program left them.
+// echoed, while the interrupt, quit and stop keys keep their meaning; raw
+// input turns those into keys too. Typed keys are taken in at each frame and
+// during every wait, and so are resizes and resumes, which redraw the screen. However
+// the program ends the terminal settings found at start-up come back and the
+// colours are reset; finish() leaves the screen and the cursor's shape as the
+// program left them, while an interrupt, quit, hang-up or termination signal
+// also shows the cursor again, since the program had no chance to.
 //
-// Without a controlling terminal the screen is 0 by 0: output has no effect,
-// raw input cannot be entered and reading fails, so the console reports every
-// key read as failed and a key as always waiting. When the terminal goes away
+// Without a controlling terminal the screen is 0 by 0: nothing is drawn, a
+// notice and the start-up messages go to standard error instead, raw input
+// cannot be entered and reading fails, so the console reports every key read
+// as failed and a key as always waiting. When the terminal goes away
 // during the run (hang-up, a closed window), output stops and input fails, so
 // the program ends promptly.
-class PosixTerminal final : public vt::RenderingTerminal {
+class PosixTerminal final : public console::Terminal {
 public:
     explicit PosixTerminal(Portability portability = Portability::this_system);
     ~PosixTerminal() override;
     PosixTerminal(const PosixTerminal&) = delete;
     PosixTerminal& operator=(const PosixTerminal&) = delete;
 
-    // Places a visible cursor, sends what is buffered, restores the settings
-    // and resets the colours, then gives the built-in description's notice
-    // when one is owed. Called once at the end; the destructor calls it too.
+    // Sends what is buffered, restores the settings and resets the colours,
+    // then gives the built-in description's notice when one is owed. Called
+    // once at the end, after the console's last frame; the destructor calls
+    // it too.
     void finish();
 
-    void present() override;
+    console::ScreenInfo screen_info() const override { return info_; }
+    void present(const console::Screen& screen) override;
+    void write_unplaced(std::string_view bytes, std::uint8_t attribute) override;
     bool enter_raw_input() override;
     bool leave_raw_input() override;
+    std::optional<std::span<const console::KeyEvent>> waiting_events() override;
     bool read_event(console::KeyEvent& event) override;
-    std::span<const console::KeyEvent> pending_events() override;
-    bool input_failed() const override { return state_ == State::gone; }
+    void wait_for_input(std::int64_t nanoseconds) override;
     void sleep_milliseconds(int milliseconds) override;
     std::int64_t now_ns() override;
-    void wait_for_input(std::int64_t nanoseconds) override;
 
 private:
     enum class State {
@@ -75,9 +85,13 @@ private:
     bool open_terminal();
     void update_terminal_size();
     bool in_use() const { return state_ == State::in_use; }
-    bool prepare_to_draw() override;
-    void handle_signals();
-    void flush_for_wait();
+    // Takes what the signal handlers recorded; true when the terminal lost
+    // what it showed (a resize, a resume after a stop).
+    bool take_signals();
+    // Draws the last screen handed over again after a resize or a resume
+    // during a wait, when one was recorded.
+    void redraw_if_signalled();
+    void draw(const console::Screen& screen);
     bool apply_settings(const termios& settings);
     // Reads what the terminal has sent, waiting up to `timeout_ns` for it (0:
     // not at all, -1: for ever).
@@ -92,11 +106,12 @@ private:
     termios original_{};
     termios program_{};
     termios raw_{};
+    console::ScreenInfo info_{};
     std::optional<TtyOutput> output_;
-    std::optional<vt::Renderer> screen_renderer_;
+    std::optional<vt::Renderer> renderer_;
     vt::KeyDecoder decoder_;
-    std::int64_t next_input_check_ns_ = 0;
-    int polls_until_clock_read_ = 0;
+    // The console's screen as last handed over, for a redraw during a wait.
+    const console::Screen* screen_ = nullptr;
     State state_ = State::no_terminal;
     bool built_in_notice_owed_ = false;
 };

@@ -21,8 +21,6 @@ constexpr std::array handled_signals{SIGINT,  SIGQUIT,   SIGTERM, SIGHUP,  SIGPI
 int tty_fd = -1;
 termios original_settings{};
 termios active_settings{};
-std::array<char, 128> reset_bytes{};
-std::size_t reset_length = 0;
 std::array<char, 256> reset_for_shell_bytes{};
 std::size_t reset_for_shell_length = 0;
 volatile sig_atomic_t resized = 0;
@@ -59,7 +57,7 @@ void on_terminating_signal(int signal_number) {
     ending = 1;
     if (in_foreground()) {
         tcsetattr(tty_fd, TCSANOW, &original_settings);
-        write_all(reset_bytes.data(), reset_length);
+        write_all(reset_for_shell_bytes.data(), reset_for_shell_length);
     }
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
@@ -183,7 +181,6 @@ void install(const Setup& setup) {
     tty_fd = setup.fd;
     original_settings = setup.original;
     active_settings = setup.active;
-    reset_length = copy_bytes(setup.reset, reset_bytes.data(), reset_bytes.size());
     reset_for_shell_length = copy_bytes(setup.reset_for_shell, reset_for_shell_bytes.data(),
                                         reset_for_shell_bytes.size());
     resized = 0;

@@ -14,14 +14,14 @@ struct Setup {
     int fd = -1;
     termios original{};                // found at start-up; back on every way out
     termios active{};                  // the program's own, applied again after a stop
-    std::string_view reset;            // attributes back to the terminal's defaults
-    std::string_view reset_for_shell;  // the same, and a visible cursor
+    std::string_view reset_for_shell;  // default attributes and a visible cursor
 };
 
 // Every signal that would end the process (interrupt, quit, hang-up, termination,
-// a broken pipe, alarms, user signals, limits) restores the original settings and
-// the default attributes, then ends the process by the same signal with its
-// default action. That restore is the last change to the terminal, whatever
+// a broken pipe, alarms, user signals, limits) restores the original settings,
+// the default attributes and a visible cursor, so the shell's prompt is usable,
+// then ends the process by the same signal with its default action; the
+// screen stays as drawn. That restore is the last change to the terminal, whatever
 // arrives with the signal: raised again, the signal is the thread's own and is
 // delivered as the handler returns, ahead of a continue sent to the process,
 // and a continue after an ending signal changes nothing anyway. A stop from

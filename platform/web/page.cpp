@@ -9,15 +9,27 @@
 EM_JS(void, host_describe_screen, (int columns, int rows, const std::uint32_t* palette,
                                    int palette_size, const char32_t* glyphs, int glyph_count,
                                    int input_capacity), {
+    // The browser's own words for a key, on the program's stack for the call.
+    const withText = (texts, call) => {
+        const top = stackSave();
+        try {
+            return call(...texts.map((text) => allocateUTF8OnStack(text)));
+        } finally {
+            stackRestore(top);
+        }
+    };
     Module.host.describeScreen({
         columns, rows, inputCapacity: input_capacity,
+        // Each says what became of the key: 0 the browser's, 1 queued, 2 dropped.
+        keyDown: (code, key, modifiers, composing) =>
+            withText([code, key], (codeAt, keyAt) =>
+                _page_key_down(codeAt, keyAt, modifiers, composing ? 1 : 0)),
+        character: (codePoint) => _page_character(codePoint),
+        // The program's memory as it is now: a larger memory is a new buffer.
+        memory: () => HEAPU8,
         palette: Array.from(HEAPU32.subarray(palette >> 2, (palette >> 2) + palette_size)),
         glyphs: Array.from(HEAPU32.subarray(glyphs >> 2, (glyphs >> 2) + glyph_count)),
     });
-});
-
-EM_JS(void, host_describe_key, (const char* name, int virtual_key), {
-    Module.host.describeKey(UTF8ToString(name), virtual_key);
 });
 
 EM_JS(void, host_describe_modifier, (const char* name, std::uint32_t bit), {
@@ -26,8 +38,8 @@ EM_JS(void, host_describe_modifier, (const char* name, std::uint32_t bit), {
 
 EM_JS(void, host_show, (const console::Cell* cells, std::size_t count, int column, int row,
                         int cursor_sixteenths), {
-    // A view of the heap: the page copies it before the program runs on.
-    Module.host.show(HEAPU8.subarray(cells, cells + 2 * count), column, row, cursor_sixteenths);
+    // Where the cells are: the page reads them there when it paints.
+    Module.host.show(cells, 2 * count, column, row, cursor_sixteenths);
 });
 
 EM_JS(void, host_prompt, (), {
@@ -38,28 +50,49 @@ EM_ASYNC_JS(void, host_wait_for_input, (double timeout_ms), {
     await Module.host.waitForInput(timeout_ms);
 });
 
-EM_JS(std::size_t, host_take_input, (std::uint32_t* records, std::size_t capacity), {
-    return Module.host.takeInput(HEAPU32.subarray(records >> 2, (records >> 2) + 3 * capacity));
-});
 
 EM_JS(void, host_report_exit, (int status), {
     Module.host.exit(status);
 });
 // clang-format on
 
+namespace {
+
+platform::page::KeyListener* key_listener = nullptr;
+
+}  // namespace
+
+// The page's calls into the program, while it waits: a key going down, a
+// character pasted; each returns what became of it (page::KeyOutcome).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int page_key_down(const char* code, const char* key, std::uint32_t modifiers,
+                                       int composing) {
+    if (key_listener == nullptr) return 0;
+    return static_cast<int>(key_listener->key_down(
+        {.code = code, .key = key, .modifiers = modifiers, .composing = composing != 0}));
+}
+
+EMSCRIPTEN_KEEPALIVE int page_character(std::uint32_t character) {
+    if (key_listener == nullptr) return 0;
+    return static_cast<int>(key_listener->character(static_cast<char32_t>(character)));
+}
+
+}  // extern "C"
+
 namespace platform::page {
 
 static_assert(sizeof(console::Cell) == 2, "the page reads a cell as two bytes");
-static_assert(sizeof(KeyRecord) == 3 * sizeof(std::uint32_t), "the page writes three numbers");
 
 void describe_screen(int columns, int rows, std::span<const std::uint32_t> palette,
-                     std::span<const char32_t> glyphs, int input_capacity) {
+                     std::span<const char32_t> glyphs, KeyListener& keys, int input_capacity) {
+    key_listener = &keys;
     host_describe_screen(columns, rows, palette.data(), static_cast<int>(palette.size()),
                          glyphs.data(), static_cast<int>(glyphs.size()), input_capacity);
 }
 
-void describe_key(std::string_view name, std::uint16_t virtual_key) {
-    host_describe_key(std::string(name).c_str(), virtual_key);
+void end_keys() {
+    key_listener = nullptr;
 }
 
 void describe_modifier(std::string_view name, std::uint32_t bit) {
@@ -76,10 +109,6 @@ void prompt() {
 
 void wait_for_input(double timeout_ms) {
     host_wait_for_input(timeout_ms);
-}
-
-std::size_t take_input(std::span<KeyRecord> records) {
-    return host_take_input(&records.data()->virtual_key, records.size());
 }
 
 double now_ms() {

@@ -1,78 +1,62 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "console/key_event.h"
-#include "console/screen_model.h"
+#include "console/screen.h"
 #include "console/terminal.h"
+#include "platform/web/keys/page_keys.h"
 #include "platform/web/page.h"
 
 namespace platform {
 
 // The console on a page's screen: cells, attribute bytes, the cursor and key
-// events are the console's own, as on the Win32 console, and the page paints the
-// cells itself; no escape sequence and no terminal emulator come in between. The
-// screen is always 80 by 25 and input is always raw: a page has no line
-// discipline and no signals.
+// events are the console's own, as on the Win32 console; the page paints the
+// console's screen itself, straight from the program's memory, and keeps only
+// what its canvas shows. No escape sequence and no terminal emulator come in
+// between. The screen is always 80 by 25, blank at the start, and input is
+// always raw: a page has no line discipline and no signals.
 //
 // The page paints and delivers keys only while the program waits, so every wait
-// (a pause, a key read, the pace's frame wait) hands the screen to the page and
-// control to the browser; a run that never waits (no pace at all) hands them
-// over at each frame.
-class WebTerminal final : public console::Terminal {
+// (a pause, a key read, the pace's frame wait) hands control to the browser; a
+// run that never waits (no pace at all) hands it over at each frame.
+class WebTerminal final : public console::Terminal, private page::KeyListener {
 public:
-    // At most this many key presses wait on the page, and at most as many again
-    // here once the program has taken them in; more are dropped, as a full
-    // terminal buffer drops them.
+    // At most this many key presses wait for the program; more are dropped,
+    // as a full terminal buffer drops them.
     static constexpr std::size_t input_capacity = 4096;
 
-    // Tells the page the screen's size, colours, glyphs and keys.
+    // Tells the page the screen's size, colours and glyphs, and that its keys
+    // come here, until the terminal goes.
     WebTerminal();
-
-    // Hands the last screen to the page.
-    void finish();
+    ~WebTerminal() override;
+    WebTerminal(const WebTerminal&) = delete;
+    WebTerminal& operator=(const WebTerminal&) = delete;
 
     console::ScreenInfo screen_info() const override;
-    // The cursor is this terminal's own, so text written by other means (the
-    // program's standard output) lands where a console would put it.
-    std::optional<console::Position> cursor_position() override { return cursor_; }
-    void set_cursor_position(console::Position position) override { cursor_ = position; }
-    void set_cursor_shape(console::CursorShape shape) override { shape_ = shape; }
-
-    void put_cells(console::Position start, std::span<const console::Cell> cells) override;
-    void fill_screen(console::Cell cell) override;
-    void scroll_up(std::uint8_t attribute) override;
-    // Never asked: the cursor is always known.
-    void write_at_unknown_cursor(std::string_view, std::uint8_t) override {}
-    // A page stays silent.
-    void beep() override {}
-
+    void present(const console::Screen& screen) override;
+    // Never asked: a page's screen starts blank with the cursor placed.
+    void write_unplaced(std::string_view, std::uint8_t) override {}
     bool enter_raw_input() override;
     bool leave_raw_input() override { return true; }
+    std::optional<std::span<const console::KeyEvent>> waiting_events() override;
     bool read_event(console::KeyEvent& event) override;
-    std::span<const console::KeyEvent> pending_events() override;
+    void wait_for_input(std::int64_t nanoseconds) override;
     void sleep_milliseconds(int milliseconds) override;
     std::int64_t now_ns() override;
-    void present() override;
-    void wait_for_input(std::int64_t nanoseconds) override;
 
 private:
-    void show();
-    // After control comes back from the page: the keys it queued meanwhile,
-    // as many as there is room for.
-    void take_input();
+    // The page hands keys over while the program waits, straight into the queue.
+    page::KeyOutcome key_down(const page_keys::BrowserKey& key) override;
+    page::KeyOutcome character(char32_t character) override;
+    page::KeyOutcome queue(const std::optional<console::KeyEvent>& event);
+    // Back from the page.
+    void note_handover();
 
-    console::ScreenModel screen_;
-    console::Position cursor_{1, 1};
-    console::CursorShape shape_ = console::CursorShape::normal;
-    std::vector<console::KeyEvent> events_;
-    std::size_t first_event_ = 0;
-    std::array<page::KeyRecord, 256> records_{};
+    page_keys::KeyQueue keys_{input_capacity};
     std::int64_t last_handover_ns_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,15 +13,16 @@
 #include "app/run_settings.h"
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "rain_replay.h"
+#include "tests/app/rain_replay.h"
 #include "runtime/random_source.h"
-#include "screen_text.h"
-#include "testing/case_name.h"
-#include "testing/keys.h"
-#include "testing/pinned_clock.h"
+#include "tests/app/screen_text.h"
+#include "testing/support/case_name.h"
+#include "testing/support/keys.h"
+#include "testing/support/pinned_clock.h"
 
 namespace {
 
+using test_support::PrintTo;
 using rain_test::RainReplay;
 
 constexpr std::uint32_t default_seed = test_support::pinned_second;
@@ -73,9 +75,9 @@ struct RainRun {
 
 // The screen a replay of `steps` says the rain leaves: each printed digit in its
 // cell, and for each lock the digit on row 2 and the column blocked from row 4 to 25.
-console::ScreenModel replayed_screen(const RainReplay& replay) {
-    console::ScreenModel screen(80, 25);
-    screen.fill(cleared_cell);
+console::Screen replayed_screen(const RainReplay& replay) {
+    console::Screen screen(80, 25);
+    screen.clear(cleared_cell);
     const auto put = [&screen](int column, int row, std::uint8_t glyph, std::uint8_t attribute) {
         const console::Cell cell{glyph, attribute};
         screen.put_cells({column, row}, std::span<const console::Cell>(&cell, 1));
@@ -91,7 +93,7 @@ console::ScreenModel replayed_screen(const RainReplay& replay) {
     return screen;
 }
 
-void expect_untouched_outside_the_field(const console::ScreenModel& screen) {
+void expect_untouched_outside_the_field(const console::Screen& screen) {
     for (int column = 1; column <= 80; ++column) {
         EXPECT_EQ(screen.cell({column, 1}), cleared_cell) << "row 1, column " << column;
         EXPECT_EQ(screen.cell({column, 3}), cleared_cell) << "row 3, column " << column;
@@ -113,10 +115,6 @@ struct WaitingKeyCase {
     const char* name;
     bool extended_code_pending;  // left by the read that dismissed the target panel
 };
-
-void PrintTo(const WaitingKeyCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class KeyWaitingBeforeTheRain : public testing::TestWithParam<WaitingKeyCase> {};
 
@@ -142,8 +140,10 @@ TEST_P(KeyWaitingBeforeTheRain, EndsItBeforeTheFirstStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyWaitingBeforeTheRain,
-                         testing::Values(WaitingKeyCase{"LetterPressedDuringThePause", false},
-                                         WaitingKeyCase{"ExtendedCodeLeftPending", true}),
+                         testing::Values(WaitingKeyCase{.name = "LetterPressedDuringThePause",
+                                                        .extended_code_pending = false},
+                                         WaitingKeyCase{.name = "ExtendedCodeLeftPending",
+                                                        .extended_code_pending = true}),
                          test_support::case_name<WaitingKeyCase>);
 
 // --- Warm-up ---
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Chances, FirstLock, testing::Values(1, 2, 3, -3, 7, 100
 
 // What a complete rain leaves: the 78 digits on row 2 in the lock colour, every
 // column below blocked in black, rows 1 and 3 and the outer columns as cleared.
-void expect_complete_screen(const console::ScreenModel& screen, const std::string& digits) {
+void expect_complete_screen(const console::Screen& screen, const std::string& digits) {
     const std::string blank = screen_text::repeat(" ", 80);
     const std::string blocks = " " + screen_text::repeat("█", 78) + " ";
     std::vector<std::string> expected_rows{blank, " " + digits + " ", blank};
@@ -224,10 +224,6 @@ struct CompleteRainCase {
     int printed;
     int steps;
 };
-
-void PrintTo(const CompleteRainCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class CompleteRain : public testing::TestWithParam<CompleteRainCase> {};
 
@@ -274,18 +270,40 @@ constexpr const char* chance_5_digits =
 INSTANTIATE_TEST_SUITE_P(
     Chances, CompleteRain,
     testing::Values(
-        CompleteRainCase{"chance_1", 1, chance_1_digits, 2857 + 78, 3153},
-        CompleteRainCase{"minus_1", -1, chance_1_digits, 2857 + 78, 3153},
+        CompleteRainCase{.name = "chance_1",
+                         .lock_chance = 1,
+                         .digits = chance_1_digits,
+                         .printed = 2857 + 78,
+                         .steps = 3153},
+        CompleteRainCase{.name = "minus_1",
+                         .lock_chance = -1,
+                         .digits = chance_1_digits,
+                         .printed = 2857 + 78,
+                         .steps = 3153},
         CompleteRainCase{
-            "chance_2", 2,
-            "010001001011101111000000000001100100110000101110111000001001110000101110010101", 3001,
-            3381},
-        CompleteRainCase{"chance_5", 5, chance_5_digits, 3281, 6833},
-        CompleteRainCase{"minus_5", -5, chance_5_digits, 3281, 6833},
+            .name = "chance_2",
+            .lock_chance = 2,
+            .digits =
+                "010001001011101111000000000001100100110000101110111000001001110000101110010101",
+            .printed = 3001,
+            .steps = 3381},
+        CompleteRainCase{.name = "chance_5",
+                         .lock_chance = 5,
+                         .digits = chance_5_digits,
+                         .printed = 3281,
+                         .steps = 6833},
+        CompleteRainCase{.name = "minus_5",
+                         .lock_chance = -5,
+                         .digits = chance_5_digits,
+                         .printed = 3281,
+                         .steps = 6833},
         CompleteRainCase{
-            "chance_500", 500,
-            "011010011110001000010110010001110011111100001011001000101110110011100101100001", 47851,
-            183121}),
+            .name = "chance_500",
+            .lock_chance = 500,
+            .digits =
+                "011010011110001000010110010001110011111100001011001000101110110011100101100001",
+            .printed = 47851,
+            .steps = 183121}),
     test_support::case_name<CompleteRainCase>);
 
 TEST(Rain, ScreenDuringTheRainMatchesAReplayOfTheDraws) {
@@ -295,7 +313,7 @@ TEST(Rain, ScreenDuringTheRainMatchesAReplayOfTheDraws) {
     RainRun run(3);
     run.play_steps(replay.steps());
 
-    const console::ScreenModel expected = replayed_screen(replay);
+    const console::Screen expected = replayed_screen(replay);
     EXPECT_EQ(screen_text::rows_of(run.console.screen()), screen_text::rows_of(expected));
     EXPECT_EQ(screen_text::attributes_of(run.console.screen(), legend),
               screen_text::attributes_of(expected, legend));
@@ -363,8 +381,9 @@ TEST_P(NegativeChance, BehavesExactlyAsItsMagnitude) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NegativeChance,
-                         testing::Values(SignCase{2, 3100}, SignCase{32768, 52000},
-                                         SignCase{INT_MAX, 52000}),
+                         testing::Values(SignCase{.chance = 2, .steps = 3100},
+                                         SignCase{.chance = 32768, .steps = 52000},
+                                         SignCase{.chance = INT_MAX, .steps = 52000}),
                          sign_case_name);
 
 // A chance of 32768 or more in magnitude leaves a lock to a fourth draw of 0 alone.
@@ -402,10 +421,6 @@ struct LastLockCase {
     app::Outcome outcome;
 };
 
-void PrintTo(const LastLockCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class KeyNearTheLastLock : public testing::TestWithParam<LastLockCase> {};
 
 TEST_P(KeyNearTheLastLock, OutcomeGoesByTheLockedCount) {
@@ -419,11 +434,16 @@ TEST_P(KeyNearTheLastLock, OutcomeGoesByTheLockedCount) {
     EXPECT_EQ(run.terminal.unread_events(), 1u) << "the key is not consumed";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeyNearTheLastLock,
-    testing::Values(LastLockCase{"DuringTheLockingStep", 0, 78, app::Outcome::complete},
-                    LastLockCase{"OneStepEarlier", 1, 77, app::Outcome::halted}),
-    test_support::case_name<LastLockCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, KeyNearTheLastLock,
+                         testing::Values(LastLockCase{.name = "DuringTheLockingStep",
+                                                      .steps_before_the_last_lock = 0,
+                                                      .locked_count = 78,
+                                                      .outcome = app::Outcome::complete},
+                                         LastLockCase{.name = "OneStepEarlier",
+                                                      .steps_before_the_last_lock = 1,
+                                                      .locked_count = 77,
+                                                      .outcome = app::Outcome::halted}),
+                         test_support::case_name<LastLockCase>);
 
 // --- The pace: the lock chance is the length of the show ---
 
@@ -432,6 +452,10 @@ struct ShowLength {
     double shortest_seconds;
     double longest_seconds;
 };
+
+void PrintTo(const ShowLength& c, std::ostream* out) {
+    *out << "lock chance " << c.lock_chance;
+}
 
 class RainPace : public testing::TestWithParam<ShowLength> {};
 
@@ -448,11 +472,14 @@ TEST_P(RainPace, CompleteRunLastsAsLongAsOnAPcConsole) {
     EXPECT_LE(seconds, GetParam().longest_seconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(LockChances, RainPace,
-                         testing::Values(ShowLength{100, 0.8, 1.3}, ShowLength{1000, 6.0, 10.0},
-                                         ShowLength{10000, 60.0, 100.0}),
-                         [](const testing::TestParamInfo<ShowLength>& param_info) {
-                             return std::to_string(param_info.param.lock_chance);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    LockChances, RainPace,
+    testing::Values(
+        ShowLength{.lock_chance = 100, .shortest_seconds = 0.8, .longest_seconds = 1.3},
+        ShowLength{.lock_chance = 1000, .shortest_seconds = 6.0, .longest_seconds = 10.0},
+        ShowLength{.lock_chance = 10000, .shortest_seconds = 60.0, .longest_seconds = 100.0}),
+    [](const testing::TestParamInfo<ShowLength>& param_info) {
+        return std::to_string(param_info.param.lock_chance);
+    });
 
 }  // namespace

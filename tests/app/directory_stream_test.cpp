@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "testing/directory_bytes.h"
+#include "testing/support/directory_bytes.h"
 
 namespace {
 

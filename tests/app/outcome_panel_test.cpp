@@ -12,12 +12,13 @@
 #include "app/target_directory.h"
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "screen_text.h"
-#include "testing/case_name.h"
-#include "testing/keys.h"
+#include "tests/app/screen_text.h"
+#include "testing/support/case_name.h"
+#include "testing/support/keys.h"
 
 namespace {
 
+using test_support::PrintTo;
 using test_support::f1_key;
 using test_support::letter;
 using test_support::up_arrow;
@@ -27,8 +28,8 @@ constexpr std::uint8_t starting_attribute = 0x17;
 constexpr int panel_colour = 13;
 constexpr std::uint8_t panel_attribute = 0x1D;
 constexpr std::uint8_t restored_attribute = 0x17;
-constexpr int panel_left = 29;
-constexpr int panel_right = 55;
+constexpr int panel_left = app::DonePanelBox::left_column;
+constexpr int panel_right = app::DonePanelBox::right_column;
 
 // Thirteen digits per panel row; each row's pattern is distinct, so a row out of
 // place or a digit out of order shows.
@@ -61,13 +62,7 @@ console::KeyEvent byte_ff_key() {
     return test_support::press(console::vk_apostrophe, 0xFF);
 }
 
-// The cells of the panel columns of one row, glyphs shown as text.
-std::string panel_row(const console::ScreenModel& screen, int row) {
-    std::string text;
-    for (int column = panel_left; column <= panel_right; ++column)
-        text += screen_text::glyph_text(screen.cell({column, row}).glyph);
-    return text;
-}
+using screen_text::panel_row;
 
 // A console with what a rain might leave: digits in every cell that change from
 // cell to cell, in a colour of their own, and the cursor hidden.
@@ -110,7 +105,7 @@ protected:
     console::Console console{terminal};
     app::RunSettings settings;
     app::TargetLookup lookup;
-    console::ScreenModel before{0, 0};
+    console::Screen before{0, 0};
 };
 
 // --- The DONE panel ---
@@ -121,10 +116,6 @@ struct NameCase {
     const char* matched_code;
     const char* shown;
 };
-
-void PrintTo(const NameCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class DonePanel : public OutcomeScreen, public testing::WithParamInterface<NameCase> {};
 
@@ -152,11 +143,16 @@ TEST_P(DonePanel, CoversRowsNineToEighteenOfColumns29To55Exactly) {
     expect_unchanged_except_rows(9, 18);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, DonePanel,
-    testing::Values(NameCase{"FoundShowsTheCodeAsTheFileSpellsIt", true, "q7?Z", "q7?Z"},
-                    NameCase{"NotFoundShowsTheCodeAsTyped", false, "\0\0\0\0", "Q7?z"}),
-    test_support::case_name<NameCase>);
+INSTANTIATE_TEST_SUITE_P(Names, DonePanel,
+                         testing::Values(NameCase{.name = "FoundShowsTheCodeAsTheFileSpellsIt",
+                                                  .found = true,
+                                                  .matched_code = "q7?Z",
+                                                  .shown = "q7?Z"},
+                                         NameCase{.name = "NotFoundShowsTheCodeAsTyped",
+                                                  .found = false,
+                                                  .matched_code = "\0\0\0\0",
+                                                  .shown = "Q7?z"}),
+                         test_support::case_name<NameCase>);
 
 // --- The HALTED panel ---
 
@@ -197,13 +193,14 @@ TEST_P(OutcomeOfBoard, IsCompleteExactlyWhenAll78ColumnsLocked) {
               GetParam().outcome);
 }
 
-INSTANTIATE_TEST_SUITE_P(LockedCounts, OutcomeOfBoard,
-                         testing::Values(OutcomeCase{0, app::Outcome::halted},
-                                         OutcomeCase{77, app::Outcome::halted},
-                                         OutcomeCase{78, app::Outcome::complete}),
-                         [](const auto& param_info) {
-                             return std::to_string(param_info.param.locked_count) + "_locked";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    LockedCounts, OutcomeOfBoard,
+    testing::Values(OutcomeCase{.locked_count = 0, .outcome = app::Outcome::halted},
+                    OutcomeCase{.locked_count = 77, .outcome = app::Outcome::halted},
+                    OutcomeCase{.locked_count = 78, .outcome = app::Outcome::complete}),
+    [](const auto& param_info) {
+        return std::to_string(param_info.param.locked_count) + "_locked";
+    });
 
 // --- Restoring the screen ---
 
@@ -216,7 +213,7 @@ TEST(RestoreScreen, GivesANormalCursorColourSevenOnTheOldBackgroundAndABlankScre
 
     app::restore_screen(console);
 
-    EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::normal);
+    EXPECT_EQ(console.screen().cursor_shape(), console::CursorShape::normal);
     EXPECT_EQ(console.attribute(), 0x57) << "background kept, its intensity bit dropped";
     for (int row = 1; row <= 25; ++row)
         for (int column = 1; column <= 80; ++column)
@@ -236,10 +233,6 @@ struct ClosingCase {
     std::size_t left_unread;
 };
 
-void PrintTo(const ClosingCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class ClosingKeys : public OutcomeScreen, public testing::WithParamInterface<ClosingCase> {};
 
 TEST_P(ClosingKeys, RestoreOnlyWhenNoReadReturnsZero) {
@@ -249,7 +242,7 @@ TEST_P(ClosingKeys, RestoreOnlyWhenNoReadReturnsZero) {
         ASSERT_EQ(console.read_key(), 0);
     }
     show(c.outcome == app::Outcome::complete ? complete_board() : board_with_locked_count(3));
-    const console::ScreenModel with_panel = console.screen();
+    const console::Screen with_panel = console.screen();
     terminal.queue_events(c.keys);
     if (c.raw_input_fails) terminal.fail_next_enter_raw_input();
 
@@ -257,7 +250,7 @@ TEST_P(ClosingKeys, RestoreOnlyWhenNoReadReturnsZero) {
 
     EXPECT_EQ(terminal.unread_events(), c.left_unread);
     if (c.restored) {
-        EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::normal);
+        EXPECT_EQ(console.screen().cursor_shape(), console::CursorShape::normal);
         EXPECT_EQ(console.attribute(), restored_attribute);
         EXPECT_EQ(screen_text::rows_of(console.screen()),
                   std::vector<std::string>(25, std::string(80, ' ')));
@@ -265,7 +258,7 @@ TEST_P(ClosingKeys, RestoreOnlyWhenNoReadReturnsZero) {
                   std::vector<std::string>(25, std::string(80, 'r')));
         EXPECT_EQ(console.cursor(), (console::Position{1, 1}));
     } else {
-        EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::hidden);
+        EXPECT_EQ(console.screen().cursor_shape(), console::CursorShape::hidden);
         EXPECT_EQ(console.attribute(), panel_attribute);
         EXPECT_EQ(screen_text::rows_of(console.screen()), screen_text::rows_of(with_panel));
     }
@@ -275,33 +268,106 @@ using Keys = std::vector<console::KeyEvent>;
 constexpr auto complete = app::Outcome::complete;
 constexpr auto halted = app::Outcome::halted;
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ClosingKeys,
-    testing::Values(
-        ClosingCase{"CompleteThenLetter", complete, false, false, Keys{letter('q'), letter('r')},
-                    true, 1},
-        ClosingCase{"CompleteThenArrow", complete, false, false, Keys{up_arrow(), letter('r')},
-                    false, 1},
-        ClosingCase{"CompleteThenF1", complete, false, false, Keys{f1_key()}, false, 0},
-        ClosingCase{"CompleteThenByteFF", complete, false, false, Keys{byte_ff_key()}, true, 0},
-        ClosingCase{"CompleteWithEveryReadFailing", complete, false, false, Keys{}, true, 0},
-        ClosingCase{"CompleteWithRawInputFailing", complete, false, true, Keys{letter('q')}, true,
-                    1},
-        ClosingCase{"HaltedByLetterThenLetter", halted, false, false,
-                    Keys{letter('k'), letter('q'), letter('r')}, true, 1},
-        ClosingCase{"HaltedByLetterThenArrow", halted, false, false, Keys{letter('k'), up_arrow()},
-                    false, 0},
-        ClosingCase{"HaltedByArrowReadsNoMore", halted, false, false, Keys{up_arrow(), letter('q')},
-                    false, 1},
-        ClosingCase{"HaltedByF1ReadsNoMore", halted, false, false, Keys{f1_key(), letter('q')},
-                    false, 1},
-        ClosingCase{"HaltedByPendingCodeThenLetter", halted, true, false, Keys{letter('q')}, true,
-                    0},
-        ClosingCase{"HaltedByPendingCodeThenArrow", halted, true, false, Keys{up_arrow()}, false,
-                    0},
-        ClosingCase{"HaltedByLetterThenReadFailing", halted, false, false, Keys{letter('k')}, true,
-                    0},
-        ClosingCase{"HaltedWithEveryReadFailing", halted, false, false, Keys{}, true, 0}),
-    test_support::case_name<ClosingCase>);
+INSTANTIATE_TEST_SUITE_P(Paths, ClosingKeys,
+                         testing::Values(ClosingCase{.name = "CompleteThenLetter",
+                                                     .outcome = complete,
+                                                     .extended_code_pending = false,
+                                                     .raw_input_fails = false,
+                                                     .keys = Keys{letter('q'), letter('r')},
+                                                     .restored = true,
+                                                     .left_unread = 1},
+                                         ClosingCase{.name = "CompleteThenArrow",
+                                                     .outcome = complete,
+                                                     .extended_code_pending = false,
+                                                     .raw_input_fails = false,
+                                                     .keys = Keys{up_arrow(), letter('r')},
+                                                     .restored = false,
+                                                     .left_unread = 1},
+                                         ClosingCase{.name = "CompleteThenF1",
+                                                     .outcome = complete,
+                                                     .extended_code_pending = false,
+                                                     .raw_input_fails = false,
+                                                     .keys = Keys{f1_key()},
+                                                     .restored = false,
+                                                     .left_unread = 0},
+                                         ClosingCase{.name = "CompleteThenByteFF",
+                                                     .outcome = complete,
+                                                     .extended_code_pending = false,
+                                                     .raw_input_fails = false,
+                                                     .keys = Keys{byte_ff_key()},
+                                                     .restored = true,
+                                                     .left_unread = 0},
+                                         ClosingCase{.name = "CompleteWithEveryReadFailing",
+                                                     .outcome = complete,
+                                                     .extended_code_pending = false,
+                                                     .raw_input_fails = false,
+                                                     .keys = Keys{},
+                                                     .restored = true,
+                                                     .left_unread = 0},
+                                         ClosingCase{.name = "CompleteWithRawInputFailing",
+                                                     .outcome = complete,
+                                                     .extended_code_pending = false,
+                                                     .raw_input_fails = true,
+                                                     .keys = Keys{letter('q')},
+                                                     .restored = true,
+                                                     .left_unread = 1},
+                                         ClosingCase{
+                                             .name = "HaltedByLetterThenLetter",
+                                             .outcome = halted,
+                                             .extended_code_pending = false,
+                                             .raw_input_fails = false,
+                                             .keys = Keys{letter('k'), letter('q'), letter('r')},
+                                             .restored = true,
+                                             .left_unread = 1},
+                                         ClosingCase{.name = "HaltedByLetterThenArrow",
+                                                     .outcome = halted,
+                                                     .extended_code_pending = false,
+                                                     .raw_input_fails = false,
+                                                     .keys = Keys{letter('k'), up_arrow()},
+                                                     .restored = false,
+                                                     .left_unread = 0},
+                                         ClosingCase{.name = "HaltedByArrowReadsNoMore",
+                                                     .outcome = halted,
+                                                     .extended_code_pending = false,
+                                                     .raw_input_fails = false,
+                                                     .keys = Keys{up_arrow(), letter('q')},
+                                                     .restored = false,
+                                                     .left_unread = 1},
+                                         ClosingCase{.name = "HaltedByF1ReadsNoMore",
+                                                     .outcome = halted,
+                                                     .extended_code_pending = false,
+                                                     .raw_input_fails = false,
+                                                     .keys = Keys{f1_key(), letter('q')},
+                                                     .restored = false,
+                                                     .left_unread = 1},
+                                         ClosingCase{.name = "HaltedByPendingCodeThenLetter",
+                                                     .outcome = halted,
+                                                     .extended_code_pending = true,
+                                                     .raw_input_fails = false,
+                                                     .keys = Keys{letter('q')},
+                                                     .restored = true,
+                                                     .left_unread = 0},
+                                         ClosingCase{.name = "HaltedByPendingCodeThenArrow",
+                                                     .outcome = halted,
+                                                     .extended_code_pending = true,
+                                                     .raw_input_fails = false,
+                                                     .keys = Keys{up_arrow()},
+                                                     .restored = false,
+                                                     .left_unread = 0},
+                                         ClosingCase{.name = "HaltedByLetterThenReadFailing",
+                                                     .outcome = halted,
+                                                     .extended_code_pending = false,
+                                                     .raw_input_fails = false,
+                                                     .keys = Keys{letter('k')},
+                                                     .restored = true,
+                                                     .left_unread = 0},
+                                         ClosingCase{.name = "HaltedWithEveryReadFailing",
+                                                     .outcome = halted,
+                                                     .extended_code_pending = false,
+                                                     .raw_input_fails = false,
+                                                     .keys = Keys{},
+                                                     .restored = true,
+                                                     .left_unread = 0}),
+                         test_support::case_name<ClosingCase>);
 
 }  // namespace

@@ -1,3 +1,8 @@
+// The rain's rules stated a second time, on purpose: an independent model the
+// rain tests compare app/decryption_rain.cpp with, written from what a viewer
+// should see rather than from that code. It shares nothing with the app but the
+// generator, so a slip in either shows as a difference; keep it one model, used
+// by every test that predicts the rain, and never a copy of the app's code.
 #pragma once
 
 #include <array>

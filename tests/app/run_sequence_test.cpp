@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,18 +11,19 @@
 #include "app/run_settings.h"
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "rain_replay.h"
-#include "recording_terminal.h"
+#include "tests/app/rain_replay.h"
+#include "tests/app/recording_terminal.h"
 #include "runtime/random_source.h"
-#include "screen_text.h"
-#include "testing/case_name.h"
-#include "testing/directory_bytes.h"
-#include "testing/in_process_run.h"
-#include "testing/keys.h"
-#include "testing/temp_directory.h"
+#include "tests/app/screen_text.h"
+#include "testing/support/case_name.h"
+#include "testing/support/directory_bytes.h"
+#include "testing/support/in_process_run.h"
+#include "testing/support/keys.h"
+#include "testing/support/temp_directory.h"
 
 namespace {
 
+using test_support::PrintTo;
 using test_support::Arguments;
 using test_support::f1_key;
 using test_support::letter;
@@ -50,21 +52,31 @@ protected:
     test_support::PlayedRun played;
 };
 
-struct MessageCase {
-    Arguments arguments;
-    bool directory_exists;
-    const char* console_text;
-    const char* output_text;
-};
+// What stands at the directory file's path.
+enum class DirectoryFile { present, absent, folder };
 
-void PrintTo(const MessageCase& c, std::ostream* os) {
-    *os << testing::PrintToString(c.arguments) << (c.directory_exists ? "" : " without directory");
-}
+struct MessageCase {
+    const char* name;
+    Arguments arguments;
+    DirectoryFile directory_file = DirectoryFile::present;
+    const char* console_text = "";
+    const char* output_text = "";
+};
 
 class StartUpMessages : public RunSequence, public testing::WithParamInterface<MessageCase> {};
 
 TEST_P(StartUpMessages, AreWrittenOnTheirChannelAndEndTheRun) {
-    if (!GetParam().directory_exists) directory_path = (directory.path() / "absent.dat").string();
+    switch (GetParam().directory_file) {
+        case DirectoryFile::present:
+            break;
+        case DirectoryFile::absent:
+            directory_path = (directory.path() / "absent.dat").string();
+            break;
+        case DirectoryFile::folder:
+            directory_path = (directory.path() / "folder.dat").string();
+            std::filesystem::create_directory(directory_path);
+            break;
+    }
     EXPECT_EQ(run(GetParam().arguments), 0);
     EXPECT_EQ(terminal.unplaced_text(), GetParam().console_text);
     EXPECT_EQ(played.output, GetParam().output_text);
@@ -79,18 +91,51 @@ constexpr const char* parameters_message = "ERROR: Incorrect parameters.\r\n";
 constexpr const char* code_message = "ERROR: Incorrect target code, must be four characters.\r\n";
 constexpr const char* not_found_message = "Error: hosts.dat not found.\r\n";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StartUpMessages,
-    testing::Values(MessageCase{{}, true, parameters_message, ""},
-                    MessageCase{{"1", "2", "3", "4"}, true, parameters_message, ""},
-                    MessageCase{{"1", "2", "3", "4", "ABCD", "x"}, true, parameters_message, ""},
-                    MessageCase{{"1", "2", "3"}, false, parameters_message, ""},
-                    MessageCase{{"1", "2", "3", "4", "ABC"}, true, code_message, ""},
-                    MessageCase{{"1", "2", "3", "4", "ABCDE"}, true, code_message, ""},
-                    MessageCase{{"1", "2", "3", "4", ""}, false, code_message, ""},
-                    MessageCase{{"1", "2", "3", "4", "ABCDE"}, false, code_message, ""},
-                    MessageCase{{"1", "2", "3", "4", "ABCD"}, false, "", not_found_message},
-                    MessageCase{{"x", "y", "z", "w", "?! 7"}, false, "", not_found_message}));
+INSTANTIATE_TEST_SUITE_P(Cases, StartUpMessages,
+                         testing::Values(MessageCase{.name = "NoArguments",
+                                                     .arguments = {},
+                                                     .console_text = parameters_message},
+                                         MessageCase{.name = "FourArguments",
+                                                     .arguments = {"1", "2", "3", "4"},
+                                                     .console_text = parameters_message},
+                                         MessageCase{.name = "SixArguments",
+                                                     .arguments = {"1", "2", "3", "4", "ABCD", "x"},
+                                                     .console_text = parameters_message},
+                                         MessageCase{
+                                             .name = "HelpAmongOtherArguments",
+                                             .arguments = {"--help", "2", "3", "4", "ABCD", "x"},
+                                             .console_text = parameters_message},
+                                         MessageCase{.name = "ThreeArgumentsWithoutDirectory",
+                                                     .arguments = {"1", "2", "3"},
+                                                     .directory_file = DirectoryFile::absent,
+                                                     .console_text = parameters_message},
+                                         MessageCase{.name = "ThreeCharacterCode",
+                                                     .arguments = {"1", "2", "3", "4", "ABC"},
+                                                     .console_text = code_message},
+                                         MessageCase{.name = "FiveCharacterCode",
+                                                     .arguments = {"1", "2", "3", "4", "ABCDE"},
+                                                     .console_text = code_message},
+                                         MessageCase{.name = "EmptyCodeWithoutDirectory",
+                                                     .arguments = {"1", "2", "3", "4", ""},
+                                                     .directory_file = DirectoryFile::absent,
+                                                     .console_text = code_message},
+                                         MessageCase{.name = "FiveCharacterCodeWithoutDirectory",
+                                                     .arguments = {"1", "2", "3", "4", "ABCDE"},
+                                                     .directory_file = DirectoryFile::absent,
+                                                     .console_text = code_message},
+                                         MessageCase{.name = "DirectoryMissing",
+                                                     .arguments = {"1", "2", "3", "4", "ABCD"},
+                                                     .directory_file = DirectoryFile::absent,
+                                                     .output_text = not_found_message},
+                                         MessageCase{.name = "AnyArgumentsWithoutDirectory",
+                                                     .arguments = {"x", "y", "z", "w", "?! 7"},
+                                                     .directory_file = DirectoryFile::absent,
+                                                     .output_text = not_found_message},
+                                         MessageCase{.name = "FolderInPlaceOfTheDirectory",
+                                                     .arguments = {"1", "2", "3", "4", "ABCD"},
+                                                     .directory_file = DirectoryFile::folder,
+                                                     .output_text = not_found_message}),
+                         test_support::case_name<MessageCase>);
 
 TEST(RunSettings, ReducesColoursAboveFifteenAndKeepsTheCodeAsTyped) {
     const app::RunSettings settings =
@@ -120,12 +165,17 @@ TEST_P(ColourReduction, TakesValuesAboveFifteenModuloSixteen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ColourReduction,
-                         testing::Values(ReductionCase{"16", 0}, ReductionCase{"31", 15},
-                                         ReductionCase{"100", 4}, ReductionCase{"255", 15},
-                                         ReductionCase{"15", 15}, ReductionCase{"0", 0},
-                                         ReductionCase{"-1", -1}, ReductionCase{"-200", -200},
-                                         ReductionCase{"abc", 0}, ReductionCase{"2147483647", 15},
-                                         ReductionCase{"4294967295", -1}));
+                         testing::Values(ReductionCase{.argument = "16", .colour = 0},
+                                         ReductionCase{.argument = "31", .colour = 15},
+                                         ReductionCase{.argument = "100", .colour = 4},
+                                         ReductionCase{.argument = "255", .colour = 15},
+                                         ReductionCase{.argument = "15", .colour = 15},
+                                         ReductionCase{.argument = "0", .colour = 0},
+                                         ReductionCase{.argument = "-1", .colour = -1},
+                                         ReductionCase{.argument = "-200", .colour = -200},
+                                         ReductionCase{.argument = "abc", .colour = 0},
+                                         ReductionCase{.argument = "2147483647", .colour = 15},
+                                         ReductionCase{.argument = "4294967295", .colour = -1}));
 
 TEST(RandomDefaults, DrawOnlyForZeroValuesInTheFixedOrder) {
     // Seeded with 42 the generator draws 14544, 24056, 29925, 21512: a colour
@@ -177,7 +227,7 @@ TEST_F(RunSequence, SameClockSecondGivesTheSameRun) {
     };
     script();
     run(arguments);
-    const console::ScreenModel first = played.screen;
+    const console::Screen first = played.screen;
     ASSERT_EQ(first.cell({29, 9}).glyph, 0xDA) << "the rain should have completed";
 
     script();
@@ -195,13 +245,7 @@ constexpr std::uint8_t panel_cells = 0x1F;
 
 const screen_text::Legend run_legend{{0x12, '.'}, {0x1E, 'L'}, {0x10, 'B'}, {panel_cells, 'P'}};
 
-// The cells of the panel columns 29 to 55 of one row, as text.
-std::string panel_row(const console::ScreenModel& screen, int row) {
-    std::string text;
-    for (int column = 29; column <= 55; ++column)
-        text += screen_text::glyph_text(screen.cell({column, row}).glyph);
-    return text;
-}
+using screen_text::panel_row;
 
 // The steps a complete rain takes with this seed and chance.
 int steps_to_complete(std::int32_t lock_chance) {
@@ -289,10 +333,6 @@ struct CompleteRunCase {
     const char* shown;
 };
 
-void PrintTo(const CompleteRunCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class CompleteRun : public WholeRun, public testing::WithParamInterface<CompleteRunCase> {};
 
 TEST_P(CompleteRun, LeavesTheDonePanelOverTheLockedBoard) {
@@ -317,8 +357,10 @@ TEST_P(CompleteRun, LeavesTheDonePanelOverTheLockedBoard) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, CompleteRun,
-    testing::Values(CompleteRunCase{"FoundShowsTheCodeAsTheFileSpellsIt", "X9K2", "x9k2"},
-                    CompleteRunCase{"NotFoundShowsTheCodeAsTyped", "Q7?z", "Q7?z"}),
+    testing::Values(
+        CompleteRunCase{
+            .name = "FoundShowsTheCodeAsTheFileSpellsIt", .typed = "X9K2", .shown = "x9k2"},
+        CompleteRunCase{.name = "NotFoundShowsTheCodeAsTyped", .typed = "Q7?z", .shown = "Q7?z"}),
     test_support::case_name<CompleteRunCase>);
 
 TEST_F(WholeRun, ExtendedKeyAtTheTargetPanelHaltsBeforeAnyDigitFalls) {
@@ -365,10 +407,6 @@ struct ClosingRunCase {
     std::size_t left_unread;
 };
 
-void PrintTo(const ClosingRunCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class ClosingRun : public WholeRun, public testing::WithParamInterface<ClosingRunCase> {
 protected:
     void script() {
@@ -389,8 +427,7 @@ TEST_P(ClosingRun, ShowsItsPanelAndRestoresOnlyWhenNoReadReturnedZero) {
     EXPECT_EQ(run({"2", "15", "14", "1", "ABCD"}), 0);
 
     // The panel as it stood before the restore, or as the run left it.
-    const console::ScreenModel& panel_screen =
-        c.restored ? terminal.before_last_clear() : played.screen;
+    const console::Screen& panel_screen = c.restored ? terminal.before_last_clear() : played.screen;
     if (c.outcome == app::Outcome::complete) {
         EXPECT_EQ(panel_row(panel_screen, 10), "│   \"ABCD\" DECRYPT DONE   │");
     } else {
@@ -420,34 +457,63 @@ constexpr auto halted = app::Outcome::halted;
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ClosingRun,
-    testing::Values(
-        ClosingRunCase{"CompleteThenLetter",
-                       letter('a'),
-                       RainKey::none,
-                       {},
-                       Keys{letter('q')},
-                       complete,
-                       true,
-                       0},
-        ClosingRunCase{"HaltedByLetterThenLetter", letter('a'), RainKey::during_warm_up,
-                       letter('k'), Keys{letter('q')}, halted, true, 0},
-        // Had the rain taken the arrow, the letter would be read and restore.
-        ClosingRunCase{"HaltedByArrowEndsWithoutASecondRead", letter('a'), RainKey::during_warm_up,
-                       up_arrow(), Keys{letter('q')}, halted, false, 1},
-        ClosingRunCase{"F1AtTargetPanelThenLetter",
-                       f1_key(),
-                       RainKey::none,
-                       {},
-                       Keys{letter('q')},
-                       halted,
-                       true,
-                       0},
-        ClosingRunCase{"LetterWaitingWhenTheLastColumnLocks", letter('a'), RainKey::at_last_lock,
-                       letter('k'), Keys{letter('q')}, complete, true, 1},
-        ClosingRunCase{"ArrowWaitingWhenTheLastColumnLocks", letter('a'), RainKey::at_last_lock,
-                       up_arrow(), Keys{letter('q')}, complete, false, 1},
-        ClosingRunCase{
-            "EveryReadFailing", std::nullopt, RainKey::none, {}, Keys{}, complete, true, 0}),
+    testing::Values(ClosingRunCase{.name = "CompleteThenLetter",
+                                   .target_key = letter('a'),
+                                   .rain_key_time = RainKey::none,
+                                   .rain_key = {},
+                                   .closing_keys = Keys{letter('q')},
+                                   .outcome = complete,
+                                   .restored = true,
+                                   .left_unread = 0},
+                    ClosingRunCase{.name = "HaltedByLetterThenLetter",
+                                   .target_key = letter('a'),
+                                   .rain_key_time = RainKey::during_warm_up,
+                                   .rain_key = letter('k'),
+                                   .closing_keys = Keys{letter('q')},
+                                   .outcome = halted,
+                                   .restored = true,
+                                   .left_unread = 0},
+                    // Had the rain taken the arrow, the letter would be read and restore.
+                    ClosingRunCase{.name = "HaltedByArrowEndsWithoutASecondRead",
+                                   .target_key = letter('a'),
+                                   .rain_key_time = RainKey::during_warm_up,
+                                   .rain_key = up_arrow(),
+                                   .closing_keys = Keys{letter('q')},
+                                   .outcome = halted,
+                                   .restored = false,
+                                   .left_unread = 1},
+                    ClosingRunCase{.name = "F1AtTargetPanelThenLetter",
+                                   .target_key = f1_key(),
+                                   .rain_key_time = RainKey::none,
+                                   .rain_key = {},
+                                   .closing_keys = Keys{letter('q')},
+                                   .outcome = halted,
+                                   .restored = true,
+                                   .left_unread = 0},
+                    ClosingRunCase{.name = "LetterWaitingWhenTheLastColumnLocks",
+                                   .target_key = letter('a'),
+                                   .rain_key_time = RainKey::at_last_lock,
+                                   .rain_key = letter('k'),
+                                   .closing_keys = Keys{letter('q')},
+                                   .outcome = complete,
+                                   .restored = true,
+                                   .left_unread = 1},
+                    ClosingRunCase{.name = "ArrowWaitingWhenTheLastColumnLocks",
+                                   .target_key = letter('a'),
+                                   .rain_key_time = RainKey::at_last_lock,
+                                   .rain_key = up_arrow(),
+                                   .closing_keys = Keys{letter('q')},
+                                   .outcome = complete,
+                                   .restored = false,
+                                   .left_unread = 1},
+                    ClosingRunCase{.name = "EveryReadFailing",
+                                   .target_key = std::nullopt,
+                                   .rain_key_time = RainKey::none,
+                                   .rain_key = {},
+                                   .closing_keys = Keys{},
+                                   .outcome = complete,
+                                   .restored = true,
+                                   .left_unread = 0}),
     test_support::case_name<ClosingRunCase>);
 
 TEST_F(WholeRun, KeyboardLostDuringTheRainEndsItAtItsNextTestAndTheRunRestores) {

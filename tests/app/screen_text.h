@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/screen_model.h"
+#include "app/outcome_panel.h"
+#include "console/screen.h"
 
 namespace screen_text {
 
@@ -44,7 +45,7 @@ inline std::string repeat(const std::string& text, int count) {
 }
 
 // Each row of the screen as a string, glyphs shown by glyph_text.
-inline std::vector<std::string> rows_of(const console::ScreenModel& screen) {
+inline std::vector<std::string> rows_of(const console::Screen& screen) {
     std::vector<std::string> rows;
     for (int row = 1; row <= screen.height(); ++row) {
         std::string text;
@@ -55,11 +56,20 @@ inline std::vector<std::string> rows_of(const console::ScreenModel& screen) {
     return rows;
 }
 
+// The cells of the outcome panels' columns of one row, as text.
+inline std::string panel_row(const console::Screen& screen, int row) {
+    std::string text;
+    for (int column = app::DonePanelBox::left_column; column <= app::DonePanelBox::right_column;
+         ++column)
+        text += glyph_text(screen.cell({column, row}).glyph);
+    return text;
+}
+
 using Legend = std::map<std::uint8_t, char>;
 
 // Each row's attributes, one legend character per cell; '?' marks an attribute the
 // legend does not name.
-inline std::vector<std::string> attributes_of(const console::ScreenModel& screen,
+inline std::vector<std::string> attributes_of(const console::Screen& screen,
                                               const Legend& legend) {
     std::vector<std::string> rows;
     for (int row = 1; row <= screen.height(); ++row) {

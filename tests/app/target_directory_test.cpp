@@ -7,11 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "testing/case_name.h"
-#include "testing/directory_bytes.h"
+#include "testing/support/case_name.h"
+#include "testing/support/directory_bytes.h"
 
 namespace {
 
+using test_support::PrintTo;
 using namespace std::string_literals;
 using test_support::directory;
 using test_support::record;
@@ -23,10 +24,6 @@ struct MatchCase {
     bool equal;
 };
 
-void PrintTo(const MatchCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class CodesMatch : public testing::TestWithParam<MatchCase> {};
 
 TEST_P(CodesMatch, FoldsOnlyAsciiLetters) {
@@ -36,35 +33,36 @@ TEST_P(CodesMatch, FoldsOnlyAsciiLetters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CodesMatch,
-    testing::Values(MatchCase{"same_bytes", "AB12", "AB12", true},
-                    MatchCase{"lower_and_upper_case", "abcz", "ABCZ", true},
-                    MatchCase{"mixed_case", "aBcD", "AbCd", true},
-                    MatchCase{"one_byte_differs", "ABCD", "ABCE", false},
-                    MatchCase{"shorter_code", "ABC", "ABCD", false},
-                    MatchCase{"nul_inside_the_code", "ABC\0"s, "ABCD", false},
-                    MatchCase{"both_empty", "", "", true},
-                    // Neighbours of the letter ranges: @ [ ` { differ by 0x20 but are no letters.
-                    MatchCase{"at_sign_and_grave_accent", "@AAA", "`AAA", false},
-                    MatchCase{"brackets_and_braces", "[AAA", "{AAA", false},
-                    // Code page 437: 0x82 is e acute, 0x90 is E acute.
-                    MatchCase{"accented_case_pair",
-                              "\x82"
-                              "BCD",
-                              "\x90"
-                              "BCD",
-                              false},
-                    MatchCase{"same_accented_byte",
-                              "\x82"
-                              "bcd",
-                              "\x82"
-                              "BCD",
-                              true},
-                    MatchCase{"high_bytes_do_not_fold_by_0x20",
-                              "\xE1"
-                              "BCD",
-                              "\xC1"
-                              "BCD",
-                              false}),
+    testing::Values(
+        MatchCase{.name = "same_bytes", .a = "AB12", .b = "AB12", .equal = true},
+        MatchCase{.name = "lower_and_upper_case", .a = "abcz", .b = "ABCZ", .equal = true},
+        MatchCase{.name = "mixed_case", .a = "aBcD", .b = "AbCd", .equal = true},
+        MatchCase{.name = "one_byte_differs", .a = "ABCD", .b = "ABCE", .equal = false},
+        MatchCase{.name = "shorter_code", .a = "ABC", .b = "ABCD", .equal = false},
+        MatchCase{.name = "nul_inside_the_code", .a = "ABC\0"s, .b = "ABCD", .equal = false},
+        MatchCase{.name = "both_empty", .a = "", .b = "", .equal = true},
+        // Neighbours of the letter ranges: @ [ ` { differ by 0x20 but are no letters.
+        MatchCase{.name = "at_sign_and_grave_accent", .a = "@AAA", .b = "`AAA", .equal = false},
+        MatchCase{.name = "brackets_and_braces", .a = "[AAA", .b = "{AAA", .equal = false},
+        // Code page 437: 0x82 is e acute, 0x90 is E acute.
+        MatchCase{.name = "accented_case_pair",
+                  .a = "\x82"
+                       "BCD",
+                  .b = "\x90"
+                       "BCD",
+                  .equal = false},
+        MatchCase{.name = "same_accented_byte",
+                  .a = "\x82"
+                       "bcd",
+                  .b = "\x82"
+                       "BCD",
+                  .equal = true},
+        MatchCase{.name = "high_bytes_do_not_fold_by_0x20",
+                  .a = "\xE1"
+                       "BCD",
+                  .b = "\xC1"
+                       "BCD",
+                  .equal = false}),
     test_support::case_name<MatchCase>);
 
 // --- The lookup as a reader sees it, with every info line it hands out noted down.
@@ -93,10 +91,6 @@ struct FindCase {
     const char* matched_code;  // nullptr: no record matched
 };
 
-void PrintTo(const FindCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class FindTarget : public testing::TestWithParam<FindCase> {};
 
 TEST_P(FindTarget, HandsOutTheLinesOfEveryMatchAndKeepsTheLastCode) {
@@ -118,56 +112,70 @@ TEST_P(FindTarget, HandsOutTheLinesOfEveryMatchAndKeepsTheLastCode) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindTarget,
     testing::Values(
-        FindCase{"EveryMatchingRecordShowsItsLinesInFileOrderAndTheLastWins",
-                 directory(3, {record("abcd", {"1a", "1b", "1c", "1d"}),
-                               record("XXXX", {"2a", "2b", "2c", "2d"}),
-                               record("ABcD", {"3a", "3b", "3c", "3d"})}),
-                 "ABCD",
-                 on_rows({field("1a"), field("1b"), field("1c"), field("1d"), field("3a"),
-                          field("3b"), field("3c"), field("3d")}),
-                 "ABcD"},
-        FindCase{"ReadsAMatchingRecordsLinesOneFieldEach",
-                 directory(1, {record("WXYZ", {"one", "two", "three", "four"})}), "wxyz",
-                 on_rows({field("one"), field("two"), field("three"), field("four")}), "WXYZ"},
+        FindCase{.name = "EveryMatchingRecordShowsItsLinesInFileOrderAndTheLastWins",
+                 .file = directory(3, {record("abcd", {"1a", "1b", "1c", "1d"}),
+                                       record("XXXX", {"2a", "2b", "2c", "2d"}),
+                                       record("ABcD", {"3a", "3b", "3c", "3d"})}),
+                 .target_code = "ABCD",
+                 .shown = on_rows({field("1a"), field("1b"), field("1c"), field("1d"), field("3a"),
+                                   field("3b"), field("3c"), field("3d")}),
+                 .matched_code = "ABcD"},
+        FindCase{.name = "ReadsAMatchingRecordsLinesOneFieldEach",
+                 .file = directory(1, {record("WXYZ", {"one", "two", "three", "four"})}),
+                 .target_code = "wxyz",
+                 .shown = on_rows({field("one"), field("two"), field("three"), field("four")}),
+                 .matched_code = "WXYZ"},
         // Each later pass seeks past the end: the code and the line read last stay.
-        FindCase{"ExtraPassesAfterAMatchRepeatTheLastLineRead",
-                 directory(3, {record("ABCD", {"a", "b", "c", "last"})}), "ABCD",
-                 on_rows({field("a"), field("b"), field("c"), field("last"), field("last"),
-                          field("last"), field("last"), field("last"), field("last"), field("last"),
-                          field("last"), field("last")}),
-                 "ABCD"},
-        FindCase{"ExtraPassesAfterAMissChangeNothing",
-                 directory(200, {record("ABCD", {"a", "b", "c", "d"}),
-                                 record("QQQQ", {"e", "f", "g", "h"})}),
-                 "ABCD", on_rows({field("a"), field("b"), field("c"), field("d")}), "ABCD"},
-        FindCase{"CountSmallerThanTheRecordsLeavesTheRestUnread",
-                 directory(1, {record("QQQQ", {"a", "b", "c", "d"}),
-                               record("ABCD", {"e", "f", "g", "h"})}),
-                 "ABCD",
-                 {},
-                 nullptr},
+        FindCase{.name = "ExtraPassesAfterAMatchRepeatTheLastLineRead",
+                 .file = directory(3, {record("ABCD", {"a", "b", "c", "last"})}),
+                 .target_code = "ABCD",
+                 .shown = on_rows({field("a"), field("b"), field("c"), field("last"), field("last"),
+                                   field("last"), field("last"), field("last"), field("last"),
+                                   field("last"), field("last"), field("last")}),
+                 .matched_code = "ABCD"},
+        FindCase{.name = "ExtraPassesAfterAMissChangeNothing",
+                 .file = directory(200, {record("ABCD", {"a", "b", "c", "d"}),
+                                         record("QQQQ", {"e", "f", "g", "h"})}),
+                 .target_code = "ABCD",
+                 .shown = on_rows({field("a"), field("b"), field("c"), field("d")}),
+                 .matched_code = "ABCD"},
+        FindCase{.name = "CountSmallerThanTheRecordsLeavesTheRestUnread",
+                 .file = directory(1, {record("QQQQ", {"a", "b", "c", "d"}),
+                                       record("ABCD", {"e", "f", "g", "h"})}),
+                 .target_code = "ABCD",
+                 .shown = {},
+                 .matched_code = nullptr},
         // Six bytes into line 2.
-        FindCase{"FileEndingInsideALineShowsWhatWasReadThenRepeatsIt",
-                 directory(1, {record("ABCD", {"first", "second line", "", ""})})
-                     .substr(0, 1 + 4 + 35 + 6),
-                 "ABCD", on_rows({field("first"), "second", "second", "second"}), "ABCD"},
-        FindCase{"LineFeedInACodeMakesItShortAndTheNextRecordIsStillFound",
-                 directory(2, {record("AB\nD", {"a", "b", "c", "d"}),
-                               record("ABCD", {"e", "f", "g", "h"})}),
-                 "ABCD", on_rows({field("e"), field("f"), field("g"), field("h")}), "ABCD"},
+        FindCase{.name = "FileEndingInsideALineShowsWhatWasReadThenRepeatsIt",
+                 .file = directory(1, {record("ABCD", {"first", "second line", "", ""})})
+                             .substr(0, 1 + 4 + 35 + 6),
+                 .target_code = "ABCD",
+                 .shown = on_rows({field("first"), "second", "second", "second"}),
+                 .matched_code = "ABCD"},
+        FindCase{.name = "LineFeedInACodeMakesItShortAndTheNextRecordIsStillFound",
+                 .file = directory(2, {record("AB\nD", {"a", "b", "c", "d"}),
+                                       record("ABCD", {"e", "f", "g", "h"})}),
+                 .target_code = "ABCD",
+                 .shown = on_rows({field("e"), field("f"), field("g"), field("h")}),
+                 .matched_code = "ABCD"},
         // Every later read is shifted by the four bytes the first one left unread.
-        FindCase{"LineFeedInAnInfoLineEndsItAndTheNextReadStartsBehindIt",
-                 directory(1, {record("ABCD", {"top\nnext", "2", "3", "4"})}), "ABCD",
-                 on_rows({"top\n", "next" + std::string(27, ' ') + "2   ",
-                          std::string(31, ' ') + "3   ", std::string(31, ' ') + "4   "}),
-                 "ABCD"},
+        FindCase{.name = "LineFeedInAnInfoLineEndsItAndTheNextReadStartsBehindIt",
+                 .file = directory(1, {record("ABCD", {"top\nnext", "2", "3", "4"})}),
+                 .target_code = "ABCD",
+                 .shown = on_rows({"top\n", "next" + std::string(27, ' ') + "2   ",
+                                   std::string(31, ' ') + "3   ", std::string(31, ' ') + "4   "}),
+                 .matched_code = "ABCD"},
         // The stream of an empty file gives the count -1.
-        FindCase{"EmptyFileReadsNothing", "", "ABCD", {}, nullptr},
-        FindCase{"CountZeroReadsNothing",
-                 directory(0, {record("ABCD", {"a", "b", "c", "d"})}),
-                 "ABCD",
-                 {},
-                 nullptr}),
+        FindCase{.name = "EmptyFileReadsNothing",
+                 .file = "",
+                 .target_code = "ABCD",
+                 .shown = {},
+                 .matched_code = nullptr},
+        FindCase{.name = "CountZeroReadsNothing",
+                 .file = directory(0, {record("ABCD", {"a", "b", "c", "d"})}),
+                 .target_code = "ABCD",
+                 .shown = {},
+                 .matched_code = nullptr}),
     test_support::case_name<FindCase>);
 
 }  // namespace

@@ -12,11 +12,12 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/memory_terminal.h"
-#include "testing/case_name.h"
-#include "testing/directory_bytes.h"
+#include "testing/support/case_name.h"
+#include "testing/support/directory_bytes.h"
 
 namespace {
 
+using test_support::PrintTo;
 using namespace std::string_literals;
 using test_support::directory;
 using test_support::Padding;
@@ -133,10 +134,6 @@ struct FoundCase {
     std::array<std::string, 4> info_colours{all_panel, all_panel, all_panel, all_panel};
     int beeps = 0;
 };
-
-void PrintTo(const FoundCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class FoundTarget : public TargetPanel, public testing::WithParamInterface<FoundCase> {};
 
@@ -287,10 +284,6 @@ struct UnknownCase {
     std::u32string_view code_row;
 };
 
-void PrintTo(const UnknownCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class UnknownTarget : public TargetPanel, public testing::WithParamInterface<UnknownCase> {};
 
 TEST_P(UnknownTarget, ShowsTheCodeAsTypedAndTheUnknownRows) {
@@ -307,21 +300,31 @@ const std::string abcd_record = record("ABCD", {"a", "b", "c", "d"});
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnknownTarget,
-    testing::Values(UnknownCase{"empty_file", "", "ABCD", U"│              A B C D              │"},
-                    UnknownCase{"count_byte_zero", directory(0, {abcd_record}), "ABCD",
-                                U"│              A B C D              │"},
-                    UnknownCase{"count_smaller_than_records",
-                                directory(1, {record("QQQQ", {"", "", "", ""}), abcd_record}),
-                                "ABCD", U"│              A B C D              │"},
-                    UnknownCase{"code_holding_a_nul",
-                                directory(1, {record("ABC\0"s, {"D", "", "", ""})}), "ABCD",
-                                U"│              A B C D              │"},
-                    UnknownCase{"code_as_typed_in_lower_case",
-                                directory(1, {record("XQ7Y", {"a", "b", "c", "d"})}), "xq7z",
-                                U"│              x q 7 z              │"},
-                    UnknownCase{"accented_letter_does_not_fold",
-                                directory(1, {record("\x90TE1", {"", "", "", ""})}), "\x82te1",
-                                U"│              é t e 1              │"}),
+    testing::Values(UnknownCase{.name = "empty_file",
+                                .file = "",
+                                .target_code = "ABCD",
+                                .code_row = U"│              A B C D              │"},
+                    UnknownCase{.name = "count_byte_zero",
+                                .file = directory(0, {abcd_record}),
+                                .target_code = "ABCD",
+                                .code_row = U"│              A B C D              │"},
+                    UnknownCase{
+                        .name = "count_smaller_than_records",
+                        .file = directory(1, {record("QQQQ", {"", "", "", ""}), abcd_record}),
+                        .target_code = "ABCD",
+                        .code_row = U"│              A B C D              │"},
+                    UnknownCase{.name = "code_holding_a_nul",
+                                .file = directory(1, {record("ABC\0"s, {"D", "", "", ""})}),
+                                .target_code = "ABCD",
+                                .code_row = U"│              A B C D              │"},
+                    UnknownCase{.name = "code_as_typed_in_lower_case",
+                                .file = directory(1, {record("XQ7Y", {"a", "b", "c", "d"})}),
+                                .target_code = "xq7z",
+                                .code_row = U"│              x q 7 z              │"},
+                    UnknownCase{.name = "accented_letter_does_not_fold",
+                                .file = directory(1, {record("\x90TE1", {"", "", "", ""})}),
+                                .target_code = "\x82te1",
+                                .code_row = U"│              é t e 1              │"}),
     test_support::case_name<UnknownCase>);
 
 }  // namespace

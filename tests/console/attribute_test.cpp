@@ -25,12 +25,16 @@ TEST_P(SetTextColour, KeepsTheBackgroundAndTakesIndexAndIntensity) {
     EXPECT_EQ(console.attribute(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SetTextColour,
-                         testing::Values(ColourCase{0x1E, 7, 0x17}, ColourCase{0x97, 12, 0x1C},
-                                         ColourCase{0x07, -1, 0x8F}, ColourCase{0x07, 16, 0x00},
-                                         ColourCase{0x07, -5, 0x8B}, ColourCase{0x07, 255, 0x8F},
-                                         ColourCase{0x70, 0, 0x70},
-                                         ColourCase{0x07, INT32_MIN, 0x00}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetTextColour,
+    testing::Values(ColourCase{.attribute = 0x1E, .colour = 7, .expected = 0x17},
+                    ColourCase{.attribute = 0x97, .colour = 12, .expected = 0x1C},
+                    ColourCase{.attribute = 0x07, .colour = -1, .expected = 0x8F},
+                    ColourCase{.attribute = 0x07, .colour = 16, .expected = 0x00},
+                    ColourCase{.attribute = 0x07, .colour = -5, .expected = 0x8B},
+                    ColourCase{.attribute = 0x07, .colour = 255, .expected = 0x8F},
+                    ColourCase{.attribute = 0x70, .colour = 0, .expected = 0x70},
+                    ColourCase{.attribute = 0x07, .colour = INT32_MIN, .expected = 0x00}));
 
 TEST(SetTextColour, ChangesNothingOnTheScreen) {
     console::MemoryTerminal terminal;

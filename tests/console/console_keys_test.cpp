@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "testing/keys.h"
+#include "testing/support/keys.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ using test_support::release;
 TEST(ConsoleKeys, PendingCodeCountsAsAWaitingKeyWithoutAnyInput) {
     console::MemoryTerminal terminal;
     console::Console console(terminal);
-    terminal.queue_event(press(0x70));
+    terminal.queue_event(press(console::vk_f1));
     EXPECT_EQ(console.read_key(), 0);
     EXPECT_EQ(terminal.unread_events(), 0u);
     EXPECT_EQ(console.key_waiting(), 1);
@@ -61,7 +61,7 @@ TEST(ConsoleKeys, FailingToEnterRawInputFailsTheRead) {
 TEST(ConsoleKeys, FailingToRestoreLosesTheKey) {
     console::MemoryTerminal terminal;
     console::Console console(terminal);
-    terminal.queue_events({press(0x70), press('A', 'a')});
+    terminal.queue_events({press(console::vk_f1), press('A', 'a')});
     terminal.fail_next_leave_raw_input();
     EXPECT_EQ(console.read_key(), -1);
     EXPECT_EQ(console.key_waiting(), 1) << "the next key is still there";

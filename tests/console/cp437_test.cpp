@@ -29,15 +29,20 @@ TEST_P(Cp437PairTest, MapsBothWays) {
 // first and last entries of each block.
 INSTANTIATE_TEST_SUITE_P(
     UpperHalf, Cp437PairTest,
-    testing::Values(Cp437Case{0x80, U'Ç'}, Cp437Case{0x82, U'é'}, Cp437Case{0x9C, U'£'},
-                    Cp437Case{0x9E, U'₧'}, Cp437Case{0xA4, U'ñ'}, Cp437Case{0xB3, U'│'},
-                    Cp437Case{0xC4, U'─'}, Cp437Case{0xDA, U'┌'}, Cp437Case{0xDB, U'█'},
-                    Cp437Case{0xE1, U'ß'}, Cp437Case{0xE6, U'µ'}, Cp437Case{0xF9, U'∙'},
-                    Cp437Case{0xFA, U'·'}, Cp437Case{0xFE, U'■'}, Cp437Case{0xFF, 0x00A0}));
+    testing::Values(
+        Cp437Case{.byte = 0x80, .code_point = U'Ç'}, Cp437Case{.byte = 0x82, .code_point = U'é'},
+        Cp437Case{.byte = 0x9C, .code_point = U'£'}, Cp437Case{.byte = 0x9E, .code_point = U'₧'},
+        Cp437Case{.byte = 0xA4, .code_point = U'ñ'}, Cp437Case{.byte = 0xB3, .code_point = U'│'},
+        Cp437Case{.byte = 0xC4, .code_point = U'─'}, Cp437Case{.byte = 0xDA, .code_point = U'┌'},
+        Cp437Case{.byte = 0xDB, .code_point = U'█'}, Cp437Case{.byte = 0xE1, .code_point = U'ß'},
+        Cp437Case{.byte = 0xE6, .code_point = U'µ'}, Cp437Case{.byte = 0xF9, .code_point = U'∙'},
+        Cp437Case{.byte = 0xFA, .code_point = U'·'}, Cp437Case{.byte = 0xFE, .code_point = U'■'},
+        Cp437Case{.byte = 0xFF, .code_point = 0x00A0}));
 
 INSTANTIATE_TEST_SUITE_P(Ascii, Cp437PairTest,
-                         testing::Values(Cp437Case{0x20, U' '}, Cp437Case{0x41, U'A'},
-                                         Cp437Case{0x7E, U'~'}));
+                         testing::Values(Cp437Case{.byte = 0x20, .code_point = U' '},
+                                         Cp437Case{.byte = 0x41, .code_point = U'A'},
+                                         Cp437Case{.byte = 0x7E, .code_point = U'~'}));
 
 TEST(Cp437Test, ControlBytesShowTheirGlyphs) {
     EXPECT_EQ(cp437_to_unicode(0x00), U'\0');

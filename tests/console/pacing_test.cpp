@@ -4,16 +4,18 @@
 
 #include <numeric>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "testing/case_name.h"
-#include "testing/keys.h"
+#include "testing/support/case_name.h"
+#include "testing/support/keys.h"
 
 namespace {
 
+using test_support::PrintTo;
 using console::Pace;
 using console::Pacer;
 using namespace std::string_literals;
@@ -25,6 +27,10 @@ struct PaceText {
     std::optional<double> speed;  // empty: refused
     bool unlimited = false;
 };
+
+void PrintTo(const PaceText& c, std::ostream* out) {
+    *out << '"' << c.text << '"';
+}
 
 class ParsePace : public testing::TestWithParam<PaceText> {};
 
@@ -41,18 +47,30 @@ TEST_P(ParsePace, AcceptsPositiveDecimalsAndMaxOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParsePace,
-    testing::Values(PaceText{"1", 1.0}, PaceText{"2", 2.0}, PaceText{"0.5", 0.5},
-                    PaceText{".25", 0.25}, PaceText{"3.", 3.0}, PaceText{"007", 7.0},
-                    PaceText{"0.001", 0.001}, PaceText{"1000000", 1e6}, PaceText{"max", 1.0, true},
-                    PaceText{"", std::nullopt}, PaceText{"0.0009", std::nullopt},
-                    PaceText{"1000001", std::nullopt}, PaceText{"0.00000000001", std::nullopt},
-                    PaceText{"0", std::nullopt}, PaceText{"0.000", std::nullopt},
-                    PaceText{"-1", std::nullopt}, PaceText{"+2", std::nullopt},
-                    PaceText{"1e3", std::nullopt}, PaceText{"2x", std::nullopt},
-                    PaceText{" 2", std::nullopt}, PaceText{"1.2.3", std::nullopt},
-                    PaceText{".", std::nullopt}, PaceText{"MAX", std::nullopt},
-                    PaceText{"inf", std::nullopt}, PaceText{"nan", std::nullopt},
-                    PaceText{"2,5", std::nullopt}, PaceText{"fast", std::nullopt}));
+    testing::Values(PaceText{.text = "1", .speed = 1.0}, PaceText{.text = "2", .speed = 2.0},
+                    PaceText{.text = "0.5", .speed = 0.5}, PaceText{.text = ".25", .speed = 0.25},
+                    PaceText{.text = "3.", .speed = 3.0}, PaceText{.text = "007", .speed = 7.0},
+                    PaceText{.text = "0.001", .speed = 0.001},
+                    PaceText{.text = "1000000", .speed = 1e6},
+                    PaceText{.text = "max", .speed = 1.0, .unlimited = true},
+                    PaceText{.text = "", .speed = std::nullopt},
+                    PaceText{.text = "0.0009", .speed = std::nullopt},
+                    PaceText{.text = "1000001", .speed = std::nullopt},
+                    PaceText{.text = "0.00000000001", .speed = std::nullopt},
+                    PaceText{.text = "0", .speed = std::nullopt},
+                    PaceText{.text = "0.000", .speed = std::nullopt},
+                    PaceText{.text = "-1", .speed = std::nullopt},
+                    PaceText{.text = "+2", .speed = std::nullopt},
+                    PaceText{.text = "1e3", .speed = std::nullopt},
+                    PaceText{.text = "2x", .speed = std::nullopt},
+                    PaceText{.text = " 2", .speed = std::nullopt},
+                    PaceText{.text = "1.2.3", .speed = std::nullopt},
+                    PaceText{.text = ".", .speed = std::nullopt},
+                    PaceText{.text = "MAX", .speed = std::nullopt},
+                    PaceText{.text = "inf", .speed = std::nullopt},
+                    PaceText{.text = "nan", .speed = std::nullopt},
+                    PaceText{.text = "2,5", .speed = std::nullopt},
+                    PaceText{.text = "fast", .speed = std::nullopt}));
 
 // Steps like the rain's: a key poll and a cursor move, 20 microseconds of a
 // PC console's time at the standard pace.
@@ -118,11 +136,15 @@ TEST_P(PacingNeverAhead, NeitherWaitsNorSendsMoreThanAFrameAFrameInterval) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Consoles, PacingNeverAhead,
-                         testing::Values(NeverAhead{"AsFastAsPossible", Pace::as_fast_as_possible(),
-                                                    millisecond, 100'000},
+                         testing::Values(NeverAhead{.name = "AsFastAsPossible",
+                                                    .pace = Pace::as_fast_as_possible(),
+                                                    .clock_per_reading_ns = millisecond,
+                                                    .steps = 100'000},
                                          // Each millisecond of the pace takes two of the machine's.
-                                         NeverAhead{"SlowerThanThePace", Pace::standard(),
-                                                    2 * millisecond, 10'000}),
+                                         NeverAhead{.name = "SlowerThanThePace",
+                                                    .pace = Pace::standard(),
+                                                    .clock_per_reading_ns = 2 * millisecond,
+                                                    .steps = 10'000}),
                          test_support::case_name<NeverAhead>);
 
 // At the slowest pace every few operations would wait a frame: what answers a

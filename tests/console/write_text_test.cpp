@@ -6,11 +6,12 @@
 
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "console_test_support.h"
-#include "testing/case_name.h"
+#include "tests/console/console_test_support.h"
+#include "testing/support/case_name.h"
 
 namespace {
 
+using test_support::PrintTo;
 using console::Position;
 
 struct WriteCase {
@@ -133,39 +134,52 @@ TEST(MoveTo, IgnoresPositionsOutsideTheScreen) {
     EXPECT_EQ(console.screen().cell({7, 7}).glyph, 'k');
 }
 
-// Records how the console hands cells to its terminal.
-class RunRecordingTerminal : public console::MemoryTerminal {
+// Keeps the text of each row of every screen it is handed, as the frame showed it.
+class FrameRecordingTerminal : public console::MemoryTerminal {
 public:
-    void put_cells(Position start, std::span<const console::Cell> cells) override {
-        runs.emplace_back(start, cells.size());
+    void present(const console::Screen& screen) override {
+        MemoryTerminal::present(screen);
+        std::vector<std::string> rows;
+        for (int row = 1; row <= screen.height(); ++row) {
+            std::string text;
+            for (const console::Cell& cell : screen.row(row))
+                text += static_cast<char>(cell.glyph);
+            rows.push_back(text);
+        }
+        frames.push_back(rows);
     }
-    std::vector<std::pair<Position, std::size_t>> runs;
+    std::vector<std::vector<std::string>> frames;
 };
 
-TEST(WriteText, SendsOrdinaryBytesAsOneRunPerRow) {
-    RunRecordingTerminal terminal;
+TEST(WriteText, ReachesTheTerminalWithTheNextFrameAndABellWithWhatCameBeforeIt) {
+    FrameRecordingTerminal terminal;
     console::Console console(terminal);
     console.clear_screen();
     console.move_to(71, 3);
-    console.write_bytes("0123456789ABCDEFGHIJ\r\nxy\az");
-    const std::vector<std::pair<Position, std::size_t>> expected{
-        {{71, 3}, 10}, {{1, 4}, 10}, {{1, 5}, 2}, {{3, 5}, 1}};
-    EXPECT_EQ(terminal.runs, expected);
+    console.write_bytes("0123456789ABCDEFGHIJ\r\n");
+    EXPECT_TRUE(terminal.frames.empty()) << "a write is drawn by the next frame, not by itself";
+
+    console.write_bytes("xy\az");
+    ASSERT_EQ(terminal.frames.size(), 1u) << "the bell";
+    EXPECT_EQ(terminal.beeps(), 1);
+    EXPECT_EQ(terminal.frames[0][2].substr(70), "0123456789");
+    EXPECT_EQ(terminal.frames[0][4].substr(0, 3), "xy ") << "the bell rings before the z";
+
+    console.pause_seconds(1);
+    ASSERT_EQ(terminal.frames.size(), 2u);
+    EXPECT_EQ(terminal.frames[1][4].substr(0, 3), "xyz");
+    EXPECT_EQ(terminal.beeps(), 1) << "rung once";
 }
 
-// "%c", "%s" and text without a conversion skip the formatting engine; each
-// must leave exactly what the same bytes formatted through "%s%s" leave.
+// One glyph put directly, "%c", "%s" and text without a conversion must each
+// leave exactly what the same bytes formatted through "%s%s" leave.
 struct QuickFormCase {
     const char* name;
     Position start;
-    std::string bytes;  // written with "%c" when one byte, and with "%s"
+    std::string bytes;  // put as a glyph and written with "%c" when one byte, and with "%s"
     // Writes the same bytes as a format of their own, where they make one.
     int (*as_own_format)(console::Console&) = nullptr;
 };
-
-void PrintTo(const QuickFormCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 // A console with a marker on row 1 (a scroll moves it) and the cursor at `start`.
 void prepare_for_quick_form(console::Console& console, Position start) {
@@ -196,17 +210,38 @@ TEST_P(QuickFormatForms, MatchFormattedOutput) {
     prepare_for_quick_form(formatted, c.start);
     const int formatted_length = formatted.write_text("%s%s", c.bytes.c_str(), "");
 
-    enum class Form { character, string, own_format };
-    for (const Form form : {Form::character, Form::string, Form::own_format}) {
-        if (form == Form::character && c.bytes.size() != 1) continue;
-        if (form == Form::own_format && c.as_own_format == nullptr) continue;
-        SCOPED_TRACE(form == Form::character ? "%c" : form == Form::string ? "%s" : "own format");
+    struct Form {
+        const char* name;
+        bool single_byte;
+        int (*write)(console::Console&, const QuickFormCase&);
+    };
+    const Form forms[] = {
+        {"glyph", true,
+         [](console::Console& console, const QuickFormCase& form_case) {
+             console.put_glyph(form_case.bytes[0]);
+             return 1;
+         }},
+        {"%c", true,
+         [](console::Console& console, const QuickFormCase& form_case) {
+             return console.write_text("%c", form_case.bytes[0]);
+         }},
+        {"%s", false,
+         [](console::Console& console, const QuickFormCase& form_case) {
+             return console.write_text("%s", form_case.bytes.c_str());
+         }},
+        {"own format", false,
+         [](console::Console& console, const QuickFormCase& form_case) {
+             return form_case.as_own_format ? form_case.as_own_format(console) : -1;
+         }},
+    };
+    for (const Form& form : forms) {
+        if (form.single_byte && c.bytes.size() != 1) continue;
+        if (std::string_view(form.name) == "own format" && c.as_own_format == nullptr) continue;
+        SCOPED_TRACE(form.name);
         console::MemoryTerminal quick_terminal;
         console::Console quick(quick_terminal);
         prepare_for_quick_form(quick, c.start);
-        const int length = form == Form::character ? quick.write_text("%c", c.bytes[0])
-                           : form == Form::string  ? quick.write_text("%s", c.bytes.c_str())
-                                                   : c.as_own_format(quick);
+        const int length = form.write(quick, c);
         EXPECT_EQ(length, formatted_length);
         expect_same_console(quick, quick_terminal, formatted, formatted_terminal);
     }
@@ -233,14 +268,14 @@ INSTANTIATE_TEST_SUITE_P(
         QuickFormCase{"PanelRowAcrossTheEdge", {70, 25}, PANEL_ROW_TEXT, panel_row_as_own_format}),
     test_support::case_name<QuickFormCase>);
 
-TEST(WriteText, OneCharacterIsOneRunOfOneCell) {
-    RunRecordingTerminal terminal;
+TEST(WriteText, OneCharacterFillsOneCellAndMovesTheCursorOn) {
+    console::MemoryTerminal terminal;
     console::Console console(terminal);
     console.clear_screen();
     console.move_to(79, 24);
     EXPECT_EQ(console.write_text("%c", '0'), 1);
-    const std::vector<std::pair<Position, std::size_t>> expected{{{79, 24}, 1}};
-    EXPECT_EQ(terminal.runs, expected);
+    EXPECT_EQ(console.screen().cell({79, 24}).glyph, '0');
+    EXPECT_EQ(console.screen().cell({80, 24}).glyph, ' ');
     EXPECT_EQ(console.cursor(), (Position{80, 24}));
 }
 
@@ -252,16 +287,21 @@ TEST(WriteText, TextBeforeAnyPlacementGoesToTheUnknownCursor) {
     EXPECT_FALSE(console.cursor().has_value());
 }
 
-TEST(NoConsole, OutputHasNoEffectAndReadsFail) {
+// Without a screen nothing is drawn: text before the program first clears or
+// places the cursor (its start-up messages) goes to the terminal as such
+// text, for the platform to show where it still can; later text goes nowhere.
+TEST(NoConsole, NothingIsDrawnStartUpTextGoesUnplacedAndReadsFail) {
     console::MemoryTerminal terminal({0, 0, 0});
     console::Console console(terminal);
     console.set_text_colour(12);
+    console.write_text("message\r\n");
     console.clear_screen();
     console.move_to(1, 1);
     console.write_text("text\a");
     EXPECT_EQ(console.attribute(), 0x0C);
     EXPECT_EQ(terminal.beeps(), 0);
-    EXPECT_TRUE(terminal.unplaced_text().empty());
+    EXPECT_FALSE(console.cursor().has_value());
+    EXPECT_EQ(terminal.unplaced_text(), "message\r\n");
     EXPECT_EQ(console.read_key(), -1);
     EXPECT_EQ(console.key_waiting(), 1);
 }

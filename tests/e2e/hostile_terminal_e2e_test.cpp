@@ -15,25 +15,29 @@
 #include <string>
 #include <vector>
 
-#include "console/screen_model.h"
-#include "testing/case_name.h"
-#include "testing/directory_bytes.h"
-#include "testing/in_process_run.h"
-#include "testing/keys.h"
-#include "testing/pty_harness.h"
-#include "testing/shown_screen.h"
-#include "testing/temp_directory.h"
+#include "app/outcome_panel.h"
+#include "app/target_panel.h"
+#include "console/screen.h"
+#include "testing/pty/pty_harness.h"
+#include "testing/pty/shown_screen.h"
+#include "testing/support/case_name.h"
+#include "testing/support/directory_bytes.h"
+#include "testing/support/in_process_run.h"
+#include "testing/support/keys.h"
+#include "testing/support/run_arguments.h"
+#include "testing/support/temp_directory.h"
 
 namespace {
 
+using TargetBox = app::TargetPanelBox;
+using DoneBox = app::DonePanelBox;
 using namespace std::chrono_literals;
-using e2e::ChildOptions;
-using e2e::PtySession;
+using pty_harness::ChildOptions;
+using pty_harness::PtySession;
 using test_support::Arguments;
+using test_support::completing_rain;
+using test_support::endless_rain;
 
-const Arguments endless_rain{"10", "11", "14", "100000", "ABCD"};
-// Every digit after the warm-up locks its column: the rain completes.
-const Arguments completing_rain{"10", "11", "14", "1", "ABCD"};
 constexpr int rain_foreground = 10;   // colour 10, light green, is bright green on the terminal
 constexpr int panel_foreground = 14;  // colour 11, light cyan, is bright cyan
 constexpr char32_t panel_corner = U'\u250C';
@@ -54,25 +58,27 @@ protected:
     test_support::TempDirectory directory_;
 };
 
-bool panel_screen_shown(const PtySession& session, e2e::ScreenOffset offset = {}) {
-    return e2e::screen_cell(session, 24, 10, offset).glyph == panel_corner &&
-           e2e::whole_screen_in(session, panel_foreground, 0, offset) && !session.cursor_visible();
+bool panel_screen_shown(const PtySession& session, pty_harness::ScreenOffset offset = {}) {
+    return pty_harness::screen_cell(session, TargetBox::left_column, TargetBox::top_row, offset)
+                   .glyph == panel_corner &&
+           pty_harness::whole_screen_in(session, panel_foreground, 0, offset) &&
+           !session.cursor_visible();
 }
 
-bool halted_panel_shown(const PtySession& session, e2e::ScreenOffset offset = {}) {
+bool halted_panel_shown(const PtySession& session, pty_harness::ScreenOffset offset = {}) {
     return session.row_text(13 + offset.rows).find("DECRYPTION HALTED") != std::string::npos;
 }
 
 void expect_clean_exit(const PtySession& session) {
     ASSERT_TRUE(WIFEXITED(session.exit_status())) << "status " << session.exit_status();
     EXPECT_EQ(WEXITSTATUS(session.exit_status()), 0);
-    EXPECT_TRUE(e2e::same_settings(session.settings(), session.initial_settings()));
+    EXPECT_TRUE(pty_harness::same_settings(session.settings(), session.initial_settings()));
     EXPECT_TRUE(session.pen_has_default_colours());
 }
 
 // From the rain: a key halts it, the first closing read takes that key and a
 // second key ends the run, which restores the screen.
-void halt_and_close(PtySession& session, e2e::ScreenOffset offset = {}) {
+void halt_and_close(PtySession& session, pty_harness::ScreenOffset offset = {}) {
     session.send("k");
     ASSERT_TRUE(session.wait_until(
         [&] { return halted_panel_shown(session, offset) && session.in_raw_input(); }));
@@ -91,7 +97,7 @@ struct SizeCase {
     std::string name;
     int columns;
     int rows;
-    e2e::ScreenOffset offset;  // where the screen stands on the terminal
+    pty_harness::ScreenOffset offset;  // where the screen stands on the terminal
     bool panel_fits;           // the DONE panel lies inside the terminal
 };
 
@@ -99,7 +105,7 @@ void PrintTo(const SizeCase& size, std::ostream* out) {
     *out << size.columns << "x" << size.rows;
 }
 
-std::string describe(const e2e::ScreenCell& cell) {
+std::string describe(const pty_harness::ScreenCell& cell) {
     const auto colour = [](const std::optional<int>& value) {
         return value ? std::to_string(*value) : std::string("default");
     };
@@ -108,16 +114,16 @@ std::string describe(const e2e::ScreenCell& cell) {
 }
 
 // The first few cells where the terminal and the console differ.
-std::string differences(const PtySession& session, const console::ScreenModel& screen,
-                        e2e::ScreenOffset offset) {
+std::string differences(const PtySession& session, const console::Screen& screen,
+                        pty_harness::ScreenOffset offset) {
     std::string report;
     int reported = 0;
     const int rows = std::min(screen.height(), session.rows() - offset.rows);
     const int columns = std::min(screen.width(), session.columns() - offset.columns);
     for (int row = 1; row <= rows && reported < 10; ++row) {
         for (int column = 1; column <= columns && reported < 10; ++column) {
-            const e2e::ScreenCell shown = e2e::screen_cell(session, column, row, offset);
-            const e2e::ScreenCell expected = e2e::as_shown(screen.cell({column, row}));
+            const pty_harness::ScreenCell shown = pty_harness::screen_cell(session, column, row, offset);
+            const pty_harness::ScreenCell expected = pty_harness::as_shown(screen.cell({column, row}));
             if (shown.glyph == expected.glyph && shown.foreground == expected.foreground &&
                 shown.background == expected.background)
                 continue;
@@ -133,7 +139,7 @@ class ScreenSize : public HostileTerminal, public testing::WithParamInterface<Si
 protected:
     // The completing run in-process: Enter at the target panel, then an arrow
     // at the closing read.
-    console::ScreenModel in_process_screen() const {
+    console::Screen in_process_screen() const {
         return test_support::play_run({.arguments = completing_rain,
                                        .directory_path = directory_path(),
                                        .keys = {test_support::enter_key()},
@@ -144,7 +150,7 @@ protected:
 
 TEST_P(ScreenSize, CompleteRunShowsWhatTheConsoleHoldsAndEndsNormally) {
     const SizeCase& size = GetParam();
-    const console::ScreenModel expected = in_process_screen();
+    const console::Screen expected = in_process_screen();
     ChildOptions child = options(completing_rain);
     child.columns = size.columns;
     child.rows = size.rows;
@@ -157,11 +163,17 @@ TEST_P(ScreenSize, CompleteRunShowsWhatTheConsoleHoldsAndEndsNormally) {
     ASSERT_TRUE(session.wait_for_raw_input(whole_run_deadline)) << "the closing key read";
     const std::string mismatches = differences(session, expected, size.offset);
     EXPECT_TRUE(mismatches.empty()) << mismatches;
-    EXPECT_TRUE(e2e::margins_blank(session, size.offset));
+    EXPECT_TRUE(pty_harness::margins_blank(session, size.offset));
     if (size.panel_fits) {
-        EXPECT_EQ(e2e::screen_cell(session, 29, 9, size.offset).glyph, panel_corner)
+        EXPECT_EQ(
+            pty_harness::screen_cell(session, DoneBox::left_column, DoneBox::top_row, size.offset)
+                .glyph,
+            panel_corner)
             << "the DONE panel's corner";
-        EXPECT_EQ(e2e::screen_cell(session, 55, 18, size.offset).glyph, U'\u2518');
+        EXPECT_EQ(pty_harness::screen_cell(session, DoneBox::right_column, DoneBox::bottom_row,
+                                           size.offset)
+                      .glyph,
+                  U'\u2518');
     }
 
     session.send("\x1b[A");
@@ -181,18 +193,51 @@ TEST_P(ScreenSize, CompleteRunShowsWhatTheConsoleHoldsAndEndsNormally) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ScreenSize,
-    testing::Values(SizeCase{"OneByOne", 1, 1, {}, false}, SizeCase{"TenByFive", 10, 5, {}, false},
-                    SizeCase{"QuarterOfTheScreen", 40, 12, {}, false},
-                    SizeCase{"OneRowShort", 80, 24, {}, true},
-                    SizeCase{"OneColumnShort", 79, 25, {}, true},
-                    SizeCase{"OneSmallerEachWay", 79, 24, {}, true},
-                    SizeCase{"TheConsolesOwn", 80, 25, {}, true},
-                    // Margins of half a cell round down: the screen keeps the corner.
-                    SizeCase{"OneLargerEachWay", 81, 26, {0, 0}, true},
-                    SizeCase{"WideScreen", 132, 43, {26, 9}, true},
-                    SizeCase{"TwiceEachWay", 160, 50, {40, 12}, true},
-                    SizeCase{"OddMarginsEachWay", 255, 255, {87, 115}, true},
-                    SizeCase{"FarLargerThanTheScreen", 300, 300, {110, 137}, true}),
+    testing::Values(
+        SizeCase{.name = "OneByOne", .columns = 1, .rows = 1, .offset = {}, .panel_fits = false},
+        SizeCase{.name = "TenByFive", .columns = 10, .rows = 5, .offset = {}, .panel_fits = false},
+        SizeCase{.name = "QuarterOfTheScreen",
+                 .columns = 40,
+                 .rows = 12,
+                 .offset = {},
+                 .panel_fits = false},
+        SizeCase{
+            .name = "OneRowShort", .columns = 80, .rows = 24, .offset = {}, .panel_fits = true},
+        SizeCase{
+            .name = "OneColumnShort", .columns = 79, .rows = 25, .offset = {}, .panel_fits = true},
+        SizeCase{.name = "OneSmallerEachWay",
+                 .columns = 79,
+                 .rows = 24,
+                 .offset = {},
+                 .panel_fits = true},
+        SizeCase{
+            .name = "TheConsolesOwn", .columns = 80, .rows = 25, .offset = {}, .panel_fits = true},
+        // Margins of half a cell round down: the screen keeps the corner.
+        SizeCase{.name = "OneLargerEachWay",
+                 .columns = 81,
+                 .rows = 26,
+                 .offset = {0, 0},
+                 .panel_fits = true},
+        SizeCase{.name = "WideScreen",
+                 .columns = 132,
+                 .rows = 43,
+                 .offset = {26, 9},
+                 .panel_fits = true},
+        SizeCase{.name = "TwiceEachWay",
+                 .columns = 160,
+                 .rows = 50,
+                 .offset = {40, 12},
+                 .panel_fits = true},
+        SizeCase{.name = "OddMarginsEachWay",
+                 .columns = 255,
+                 .rows = 255,
+                 .offset = {87, 115},
+                 .panel_fits = true},
+        SizeCase{.name = "FarLargerThanTheScreen",
+                 .columns = 300,
+                 .rows = 300,
+                 .offset = {110, 137},
+                 .panel_fits = true}),
     test_support::case_name<SizeCase>);
 
 // The closing clear in a large window leaves it as a shell's clear does:
@@ -202,16 +247,16 @@ TEST_F(HostileTerminal, ClosingClearEmptiesTheWholeWindow) {
     child.columns = 160;
     child.rows = 50;
     PtySession session(child);
-    const e2e::ScreenOffset offset{40, 12};
+    const pty_harness::ScreenOffset offset{40, 12};
     ASSERT_TRUE(session.wait_for_raw_input());
     EXPECT_TRUE(panel_screen_shown(session, offset));
-    EXPECT_TRUE(e2e::margins_blank(session, offset));
+    EXPECT_TRUE(pty_harness::margins_blank(session, offset));
     session.send("\r");
     ASSERT_TRUE(session.wait_until(
-        [&] { return e2e::rain_digits_shown(session, rain_foreground, offset); }));
+        [&] { return pty_harness::rain_digits_shown(session, rain_foreground, offset); }));
     halt_and_close(session, offset);
 
-    EXPECT_TRUE(e2e::window_cleared(session));
+    EXPECT_TRUE(pty_harness::window_cleared(session));
     EXPECT_EQ(session.cursor(), std::make_pair(1, 1));
 }
 
@@ -221,11 +266,13 @@ enum class Stage { pause, key_read, rain };
 
 // Brings the endless run to a stage: the first pause (the panel colour is on
 // the screen, the panel not yet), the target panel's key read, or the rain.
-void reach(PtySession& session, Stage stage, e2e::ScreenOffset offset = {}) {
+void reach(PtySession& session, Stage stage, pty_harness::ScreenOffset offset = {}) {
     if (stage == Stage::pause) {
         ASSERT_TRUE(session.wait_until([&] {
-            return e2e::whole_screen_in(session, panel_foreground, 0, offset) &&
-                   e2e::screen_cell(session, 24, 10, offset).glyph != panel_corner;
+            return pty_harness::whole_screen_in(session, panel_foreground, 0, offset) &&
+                   pty_harness::screen_cell(session, TargetBox::left_column, TargetBox::top_row,
+                                            offset)
+                           .glyph != panel_corner;
         }));
         return;
     }
@@ -233,7 +280,7 @@ void reach(PtySession& session, Stage stage, e2e::ScreenOffset offset = {}) {
     if (stage == Stage::key_read) return;
     session.send("\r");
     ASSERT_TRUE(session.wait_until(
-        [&] { return e2e::rain_digits_shown(session, rain_foreground, offset); }));
+        [&] { return pty_harness::rain_digits_shown(session, rain_foreground, offset); }));
 }
 
 struct HangUpCase {
@@ -254,7 +301,7 @@ constexpr auto processor_time_to_end = 1s;
 
 TEST_P(TerminalGoesAway, ProgramEndsPromptlyWithoutSpinning) {
     const HangUpCase& hang_up = GetParam();
-    ChildOptions child = e2e::with_speed(options(endless_rain), "");
+    ChildOptions child = pty_harness::with_speed(options(endless_rain), "");
     child.ignore_hang_up = hang_up.hang_ups_ignored;
     PtySession session(child);
     reach(session, hang_up.stage);
@@ -277,13 +324,20 @@ TEST_P(TerminalGoesAway, ProgramEndsPromptlyWithoutSpinning) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stages, TerminalGoesAway,
-    testing::Values(HangUpCase{"DuringThePauseWithHangUpsIgnored", Stage::pause, true},
-                    HangUpCase{"AtTheKeyReadWithHangUpsIgnored", Stage::key_read, true},
-                    HangUpCase{"AtTheKeyReadEndsByTheHangUp", Stage::key_read, false},
-                    HangUpCase{"DuringTheRainEndsByTheHangUp", Stage::rain, false}),
-    test_support::case_name<HangUpCase>);
+INSTANTIATE_TEST_SUITE_P(Stages, TerminalGoesAway,
+                         testing::Values(HangUpCase{.name = "DuringThePauseWithHangUpsIgnored",
+                                                    .stage = Stage::pause,
+                                                    .hang_ups_ignored = true},
+                                         HangUpCase{.name = "AtTheKeyReadWithHangUpsIgnored",
+                                                    .stage = Stage::key_read,
+                                                    .hang_ups_ignored = true},
+                                         HangUpCase{.name = "AtTheKeyReadEndsByTheHangUp",
+                                                    .stage = Stage::key_read,
+                                                    .hang_ups_ignored = false},
+                                         HangUpCase{.name = "DuringTheRainEndsByTheHangUp",
+                                                    .stage = Stage::rain,
+                                                    .hang_ups_ignored = false}),
+                         test_support::case_name<HangUpCase>);
 
 // --- A resize or a continue signal while the program waits changes nothing
 // but the picture: a key read goes on waiting, a pause lasts its second.
@@ -291,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct WaitSignalCase {
     std::string name;
     bool resize;               // to 100 by 30; otherwise SIGCONT, as a shell's fg sends it
-    e2e::ScreenOffset offset;  // where the screen stands after it
+    pty_harness::ScreenOffset offset;  // where the screen stands after it
 };
 
 void PrintTo(const WaitSignalCase& signal_case, std::ostream* out) {
@@ -310,14 +364,14 @@ protected:
 };
 
 TEST_P(SignalDuringWait, KeyReadRepaintsAndGoesOnWaitingForTheNextKey) {
-    PtySession session(e2e::with_speed(options(endless_rain), ""));
+    PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     reach(session, Stage::key_read);
     const std::size_t shown_before = session.terminal_output().size();
     deliver(session);
-    const e2e::ScreenOffset offset = GetParam().offset;
+    const pty_harness::ScreenOffset offset = GetParam().offset;
     ASSERT_TRUE(session.wait_until([&] {
         return session.terminal_output().size() > shown_before &&
-               panel_screen_shown(session, offset) && e2e::margins_blank(session, offset);
+               panel_screen_shown(session, offset) && pty_harness::margins_blank(session, offset);
     })) << "no repaint";
     EXPECT_TRUE(session.in_raw_input());
     EXPECT_FALSE(session.exited());
@@ -326,7 +380,7 @@ TEST_P(SignalDuringWait, KeyReadRepaintsAndGoesOnWaitingForTheNextKey) {
     // halt it before its first digit.
     session.send("x");
     ASSERT_TRUE(session.wait_until(
-        [&] { return e2e::rain_digits_shown(session, rain_foreground, offset); }));
+        [&] { return pty_harness::rain_digits_shown(session, rain_foreground, offset); }));
     halt_and_close(session, offset);
 }
 
@@ -336,32 +390,35 @@ TEST_P(SignalDuringWait, KeyReadRepaintsAndGoesOnWaitingForTheNextKey) {
 constexpr auto shortest_full_pause = 950ms;
 
 TEST_P(SignalDuringWait, PauseStillLastsItsWholeSecond) {
-    PtySession session(e2e::with_speed(options(endless_rain), ""));
+    PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     reach(session, Stage::pause);
     const auto pause_seen = std::chrono::steady_clock::now();
     deliver(session);
-    const e2e::ScreenOffset offset = GetParam().offset;
-    ASSERT_TRUE(session.wait_until(
-        [&] { return e2e::screen_cell(session, 24, 10, offset).glyph == panel_corner; }));
+    const pty_harness::ScreenOffset offset = GetParam().offset;
+    ASSERT_TRUE(session.wait_until([&] {
+        return pty_harness::screen_cell(session, TargetBox::left_column, TargetBox::top_row, offset)
+                   .glyph == panel_corner;
+    }));
     EXPECT_GE(std::chrono::steady_clock::now() - pause_seen, shortest_full_pause);
     ASSERT_TRUE(session.wait_for_raw_input());
     EXPECT_TRUE(panel_screen_shown(session, offset));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringWait,
-                         testing::Values(WaitSignalCase{"Resize", true, {10, 2}},
-                                         WaitSignalCase{"Continue", false, {}}),
-                         test_support::case_name<WaitSignalCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalDuringWait,
+    testing::Values(WaitSignalCase{.name = "Resize", .resize = true, .offset = {10, 2}},
+                    WaitSignalCase{.name = "Continue", .resize = false, .offset = {}}),
+    test_support::case_name<WaitSignalCase>);
 
 // --- Stopped and continued: the terminal is the shell's while stopped; after
 // fg the program's settings and screen come back and the run carries on.
 
 TEST_F(HostileTerminal, CtrlZAtAKeyReadIsAKey) {
-    PtySession session(e2e::with_speed(options(endless_rain), ""));
+    PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     reach(session, Stage::key_read);
     session.send("\x1a");
     ASSERT_TRUE(
-        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
+        session.wait_until([&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
     EXPECT_FALSE(session.stopped());
     halt_and_close(session);
 }
@@ -371,7 +428,7 @@ struct StopCase {
     Stage stage;
     int columns = 80;
     int rows = 25;
-    e2e::ScreenOffset offset{};  // where the screen stands on the terminal
+    pty_harness::ScreenOffset offset{};  // where the screen stands on the terminal
 };
 
 void PrintTo(const StopCase& stop, std::ostream* out) {
@@ -382,8 +439,8 @@ class StopAndContinue : public HostileTerminal, public testing::WithParamInterfa
 
 TEST_P(StopAndContinue, CarriesOnWhereItWasWithItsSettingsAndScreen) {
     const Stage stage = GetParam().stage;
-    const e2e::ScreenOffset offset = GetParam().offset;
-    ChildOptions child = e2e::with_speed(options(endless_rain), "");
+    const pty_harness::ScreenOffset offset = GetParam().offset;
+    ChildOptions child = pty_harness::with_speed(options(endless_rain), "");
     child.columns = GetParam().columns;
     child.rows = GetParam().rows;
     PtySession session(child);
@@ -394,7 +451,7 @@ TEST_P(StopAndContinue, CarriesOnWhereItWasWithItsSettingsAndScreen) {
     else
         session.send("\x1a");
     ASSERT_TRUE(session.wait_for_stop());
-    EXPECT_TRUE(e2e::same_settings(session.settings(), session.initial_settings()));
+    EXPECT_TRUE(pty_harness::same_settings(session.settings(), session.initial_settings()));
     EXPECT_TRUE(session.cursor_visible());
 
     session.show("\x1b[0m\x1b[H\x1b[2J$ ");  // the shell's output while stopped
@@ -408,28 +465,32 @@ TEST_P(StopAndContinue, CarriesOnWhereItWasWithItsSettingsAndScreen) {
         ASSERT_TRUE(session.wait_until([&] {
             return !session.cursor_visible() &&
                    session.row_text(1).find('$') == std::string::npos &&
-                   e2e::rain_digits_shown(session, rain_foreground, offset);
+                   pty_harness::rain_digits_shown(session, rain_foreground, offset);
         }));
         EXPECT_TRUE(session.wait_for_program_input());
     }
     ASSERT_TRUE(session.wait_until(
-        [&] { return e2e::rain_digits_shown(session, rain_foreground, offset); }));
-    EXPECT_TRUE(e2e::margins_blank(session, offset));
+        [&] { return pty_harness::rain_digits_shown(session, rain_foreground, offset); }));
+    EXPECT_TRUE(pty_harness::margins_blank(session, offset));
     halt_and_close(session, offset);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stages, StopAndContinue,
-    testing::Values(StopCase{"DuringTheRainByCtrlZ", Stage::rain},
-                    StopCase{"AtAKeyReadBySignal", Stage::key_read},
-                    StopCase{"DuringTheRainInALargeWindowByCtrlZ", Stage::rain, 160, 50, {40, 12}}),
+    testing::Values(StopCase{.name = "DuringTheRainByCtrlZ", .stage = Stage::rain},
+                    StopCase{.name = "AtAKeyReadBySignal", .stage = Stage::key_read},
+                    StopCase{.name = "DuringTheRainInALargeWindowByCtrlZ",
+                             .stage = Stage::rain,
+                             .columns = 160,
+                             .rows = 50,
+                             .offset = {40, 12}}),
     test_support::case_name<StopCase>);
 
 // Without job control (the program is its session's first process, as under
 // `tmux new-session` or `ssh -t`) nobody could continue a stopped program:
 // Ctrl+Z hands the terminal over for a moment and the run carries on.
 TEST_F(HostileTerminal, CtrlZWithoutJobControlLeavesTheRunGoing) {
-    ChildOptions child = e2e::with_speed(options(endless_rain), "");
+    ChildOptions child = pty_harness::with_speed(options(endless_rain), "");
     child.job_control = false;
     PtySession session(child);
     reach(session, Stage::rain);
@@ -443,7 +504,7 @@ TEST_F(HostileTerminal, CtrlZWithoutJobControlLeavesTheRunGoing) {
     EXPECT_FALSE(session.stopped());
     EXPECT_TRUE(session.wait_for_program_input());
     ASSERT_TRUE(session.wait_until([&] {
-        return !session.cursor_visible() && e2e::rain_digits_shown(session, rain_foreground);
+        return !session.cursor_visible() && pty_harness::rain_digits_shown(session, rain_foreground);
     }));
     halt_and_close(session);
 }
@@ -486,18 +547,33 @@ TEST_P(EndingSignalWhileStopped, EndsByItOnContinuingWithTheTerminalAsFound) {
 
     ASSERT_TRUE(WIFSIGNALED(session.exit_status())) << "status " << session.exit_status();
     EXPECT_EQ(WTERMSIG(session.exit_status()), ending.signal_number);
-    EXPECT_TRUE(e2e::same_settings(session.settings(), session.initial_settings()));
+    EXPECT_TRUE(pty_harness::same_settings(session.settings(), session.initial_settings()));
     EXPECT_TRUE(session.pen_has_default_colours());
+    EXPECT_TRUE(session.cursor_visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, EndingSignalWhileStopped,
-    testing::Values(StoppedEndingCase{"TerminateAtAKeyRead", Stage::key_read, SIGTERM, ""},
-                    StoppedEndingCase{"HangUpAtAKeyRead", Stage::key_read, SIGHUP, ""},
-                    StoppedEndingCase{"InterruptDuringTheRain", Stage::rain, SIGINT, ""},
-                    StoppedEndingCase{"QuitDuringTheRain", Stage::rain, SIGQUIT, ""},
-                    StoppedEndingCase{"CtrlCTypedAfterOtherKeysDuringTheRain", Stage::rain, SIGINT,
-                                      "ab\x03"}),
-    test_support::case_name<StoppedEndingCase>);
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalWhileStopped,
+                         testing::Values(StoppedEndingCase{.name = "TerminateAtAKeyRead",
+                                                           .stage = Stage::key_read,
+                                                           .signal_number = SIGTERM,
+                                                           .keys = ""},
+                                         StoppedEndingCase{.name = "HangUpAtAKeyRead",
+                                                           .stage = Stage::key_read,
+                                                           .signal_number = SIGHUP,
+                                                           .keys = ""},
+                                         StoppedEndingCase{.name = "InterruptDuringTheRain",
+                                                           .stage = Stage::rain,
+                                                           .signal_number = SIGINT,
+                                                           .keys = ""},
+                                         StoppedEndingCase{.name = "QuitDuringTheRain",
+                                                           .stage = Stage::rain,
+                                                           .signal_number = SIGQUIT,
+                                                           .keys = ""},
+                                         StoppedEndingCase{
+                                             .name = "CtrlCTypedAfterOtherKeysDuringTheRain",
+                                             .stage = Stage::rain,
+                                             .signal_number = SIGINT,
+                                             .keys = "ab\x03"}),
+                         test_support::case_name<StoppedEndingCase>);
 
 }  // namespace

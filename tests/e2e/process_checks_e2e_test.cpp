@@ -18,19 +18,17 @@
 #include <string>
 #include <vector>
 
-#include "testing/directory_bytes.h"
-#include "testing/pty_harness.h"
-#include "testing/temp_directory.h"
+#include "testing/pty/pty_harness.h"
+#include "testing/support/directory_bytes.h"
+#include "testing/support/run_arguments.h"
+#include "testing/support/temp_directory.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using Arguments = std::vector<std::string>;
-using e2e::ChildOptions;
-using e2e::PtySession;
-
-// Every digit after the warm-up locks its column: the rain completes on its own.
-const Arguments completing_rain{"10", "11", "14", "1", "ABCD"};
+using pty_harness::ChildOptions;
+using pty_harness::PtySession;
+using test_support::completing_rain;
 // A tool between the harness and the program makes everything slower.
 constexpr auto watched_run_deadline = 240s;
 
@@ -51,7 +49,8 @@ protected:
     }
 
     // The run started by `tool`, with `tool_arguments` before the program's own.
-    ChildOptions watched_by(const std::string& tool, const Arguments& tool_arguments) const {
+    ChildOptions watched_by(const std::string& tool,
+                            const test_support::Arguments& tool_arguments) const {
         ChildOptions child = run();
         child.arguments = tool_arguments;
         child.arguments.push_back(child.program);
@@ -97,7 +96,7 @@ TEST_F(WatchedRun, CompleteRunLeaksNothingAndTouchesNoInvalidMemory) {
     play_complete_run(session);
     ASSERT_TRUE(WIFEXITED(session.exit_status())) << "status " << session.exit_status();
     EXPECT_EQ(WEXITSTATUS(session.exit_status()), 0) << file_text(log);
-    EXPECT_TRUE(e2e::same_settings(session.settings(), session.initial_settings()));
+    EXPECT_TRUE(pty_harness::same_settings(session.settings(), session.initial_settings()));
 }
 
 // --- Files: hosts.dat is opened read-only, nothing is created, changed or
@@ -181,6 +180,7 @@ struct FileUse {
     int directory_opens = 0;  // successful read-only opens of hosts.dat
     int terminal_writes = 0;
     int standard_output_writes = 0;
+    int standard_error_writes = 0;
 };
 
 // Walks the trace, keeping track of which descriptors are the terminal and
@@ -234,6 +234,8 @@ private:
             ++use_.terminal_writes;
         else if (known == descriptors_.end() && descriptor == 1)
             ++use_.standard_output_writes;
+        else if (known == descriptors_.end() && descriptor == 2)
+            ++use_.standard_error_writes;
         else if (known == descriptors_.end())
             use_.problems.push_back(call.name + "(" + call.arguments + ")");
     }
@@ -283,12 +285,13 @@ TEST_F(FileAccess, CompleteRunReadsTheDirectoryAndWritesOnlyToTheTerminal) {
     EXPECT_TRUE(use.problems.empty()) << joined(use.problems);
     EXPECT_EQ(use.directory_opens, 1);
     EXPECT_GT(use.terminal_writes, 0) << "the trace shows no drawing at all";
+    EXPECT_EQ(use.standard_error_writes, 0);
 }
 
-TEST_F(FileAccess, WithoutATerminalNothingIsWrittenAnywhere) {
+TEST_F(FileAccess, WithoutATerminalNothingIsWrittenButTheNotice) {
     ChildOptions child = traced();
     child.controlling_terminal = false;
-    child.standard_output = e2e::StandardOutput::pipe;
+    child.standard_output = pty_harness::StandardOutput::pipe;
     child.capture_standard_error = true;
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_exit(watched_run_deadline));
@@ -300,8 +303,10 @@ TEST_F(FileAccess, WithoutATerminalNothingIsWrittenAnywhere) {
     EXPECT_EQ(use.directory_opens, 1);
     EXPECT_EQ(use.terminal_writes, 0);
     EXPECT_EQ(use.standard_output_writes, 0);
+    EXPECT_EQ(use.standard_error_writes, 1) << "the notice, in one write";
     EXPECT_EQ(session.standard_output(), "");
-    EXPECT_EQ(session.standard_error(), "");
+    EXPECT_EQ(session.standard_error(),
+              "decrypt: no terminal to draw on (it draws on /dev/tty, and there is none)\n");
     EXPECT_EQ(session.terminal_output(), "");
 }
 

@@ -22,21 +22,22 @@
 #include <vector>
 
 #include "console/key_event.h"
-#include "console/screen_model.h"
+#include "console/screen.h"
 #include "runtime/utf8.h"
-#include "testing/case_name.h"
-#include "testing/directory_bytes.h"
-#include "testing/in_process_run.h"
-#include "testing/keys.h"
-#include "testing/pty_harness.h"
-#include "testing/shown_screen.h"
-#include "testing/temp_directory.h"
+#include "testing/pty/pty_harness.h"
+#include "testing/pty/shown_screen.h"
+#include "testing/support/case_name.h"
+#include "testing/support/directory_bytes.h"
+#include "testing/support/in_process_run.h"
+#include "testing/support/keys.h"
+#include "testing/support/run_arguments.h"
+#include "testing/support/temp_directory.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::ChildOptions;
-using e2e::PtySession;
+using pty_harness::ChildOptions;
+using pty_harness::PtySession;
 using test_support::Arguments;
 
 // A complete run draws a few thousand digits; a sanitizer build on a loaded
@@ -66,7 +67,7 @@ ScreenPicture picture_of(CellAt cell_at) {
         std::string glyph_row;
         std::string colour_row;
         for (int column = 1; column <= 80; ++column) {
-            const e2e::ScreenCell cell = cell_at(column, row);
+            const pty_harness::ScreenCell cell = cell_at(column, row);
             runtime::append_utf8(glyph_row, cell.glyph);
             colour_row += colour_letter(cell.foreground);
             colour_row += colour_letter(cell.background);
@@ -97,9 +98,9 @@ ScreenPicture picture_of(const PtySession& session) {
 
 // --- The console's cells as a terminal shows them.
 
-ScreenPicture picture_of(const console::ScreenModel& screen) {
+ScreenPicture picture_of(const console::Screen& screen) {
     return picture_of([&](int column, int row) {
-        return e2e::as_shown(screen.cell(console::Position{column, row}));
+        return pty_harness::as_shown(screen.cell(console::Position{column, row}));
     });
 }
 
@@ -128,7 +129,7 @@ protected:
 
     // The screen the same run leaves in-process: the same directory file, the
     // clock the pinned one gives, the target key, then a closing arrow.
-    console::ScreenModel in_process_screen(const Arguments& arguments,
+    console::Screen in_process_screen(const Arguments& arguments,
                                            const console::KeyEvent& target_key) const {
         return test_support::play_run({.arguments = arguments,
                                        .directory_path = directory_path_,
@@ -145,7 +146,7 @@ protected:
 void expect_clean_exit(const PtySession& session) {
     ASSERT_TRUE(WIFEXITED(session.exit_status())) << "status " << session.exit_status();
     EXPECT_EQ(WEXITSTATUS(session.exit_status()), 0);
-    EXPECT_TRUE(e2e::same_settings(session.settings(), session.initial_settings()));
+    EXPECT_TRUE(pty_harness::same_settings(session.settings(), session.initial_settings()));
     EXPECT_TRUE(session.pen_has_default_colours());
 }
 
@@ -200,26 +201,29 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, SameScreenAsInProcess,
     testing::Values(
         // The file spells the code in lower case; the DONE panel shows it so.
-        SameScreenCase{
-            "CompleteFoundTargetInBrightColours", {"10", "11", "14", "3", "X9K2"}, enter_key},
+        SameScreenCase{.name = "CompleteFoundTargetInBrightColours",
+                       .arguments = {"10", "11", "14", "3", "X9K2"},
+                       .target_key = enter_key},
         // Blue, red and brown: the console's colour bits reach the terminal swapped.
-        SameScreenCase{
-            "CompleteUnknownTargetInDarkColours", {"1", "4", "6", "2", "Q7?z"}, enter_key},
+        SameScreenCase{.name = "CompleteUnknownTargetInDarkColours",
+                       .arguments = {"1", "4", "6", "2", "Q7?z"},
+                       .target_key = enter_key},
         // Rain in the start-up colour, so the rain screen is in the terminal's own
         // colours; panels on a bright background.
-        SameScreenCase{"CompleteInStartUpAndBrightBackgroundColours",
-                       {"7", "-5", "12", "1", "ABCD"},
-                       enter_key},
+        SameScreenCase{.name = "CompleteInStartUpAndBrightBackgroundColours",
+                       .arguments = {"7", "-5", "12", "1", "ABCD"},
+                       .target_key = enter_key},
         // F1's code is left pending, so the rain ends before its first digit and
         // the HALTED panel stands on the freshly cleared screen; the first closing
         // read takes the code and the second waits.
-        SameScreenCase{
-            "FunctionKeyAtTargetPanelHaltsBeforeAnyDigit", {"2", "15", "14", "1", "ABCD"}, f1_key}),
+        SameScreenCase{.name = "FunctionKeyAtTargetPanelHaltsBeforeAnyDigit",
+                       .arguments = {"2", "15", "14", "1", "ABCD"},
+                       .target_key = f1_key}),
     test_support::case_name<SameScreenCase>);
 
 // --- Runs halted during the rain, at whatever step the key arrives.
 
-const Arguments endless_rain{"10", "11", "14", "100000", "ABCD"};
+using test_support::endless_rain;
 constexpr int rain_foreground = 10;   // colour 10, light green, is bright green on the terminal
 constexpr int panel_foreground = 14;  // colour 11, light cyan, is bright cyan
 
@@ -247,7 +251,7 @@ bool halted_panel_shown(const PtySession& session) {
 bool halted_panel_in_panel_colour(const PtySession& session) {
     for (int row = 12; row <= 14; ++row) {
         for (int column = 29; column <= 55; ++column) {
-            const e2e::ScreenCell cell = session.cell(column, row);
+            const pty_harness::ScreenCell cell = session.cell(column, row);
             if (cell.foreground != panel_foreground || cell.background != 0) return false;
         }
     }
@@ -257,7 +261,7 @@ bool halted_panel_in_panel_colour(const PtySession& session) {
 bool screen_cleared_in_default_colours(const PtySession& session) {
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
-            const e2e::ScreenCell cell = session.cell(column, row);
+            const pty_harness::ScreenCell cell = session.cell(column, row);
             if (cell.glyph != U' ' || cell.foreground || cell.background) return false;
         }
     }
@@ -279,11 +283,11 @@ class HaltedRun : public RunEndToEnd, public testing::WithParamInterface<HaltedR
 
 TEST_P(HaltedRun, ShowsTheHaltedPanelAndRestoresOnlyAfterTwoCharacters) {
     const HaltedRunCase& run = GetParam();
-    PtySession session(e2e::with_speed(pinned_run(endless_rain), ""));
+    PtySession session(pty_harness::with_speed(pinned_run(endless_rain), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send(enter_key.bytes);
     ASSERT_TRUE(
-        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
+        session.wait_until([&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
     session.send(run.halting_key);
 
     if (!run.closing_key.empty()) {
@@ -304,23 +308,34 @@ TEST_P(HaltedRun, ShowsTheHaltedPanelAndRestoresOnlyAfterTwoCharacters) {
         EXPECT_FALSE(session.cursor_visible());
         EXPECT_TRUE(halted_panel_shown(session));
         EXPECT_TRUE(halted_panel_in_panel_colour(session));
-        EXPECT_TRUE(e2e::rain_digits_shown(session, rain_foreground))
+        EXPECT_TRUE(pty_harness::rain_digits_shown(session, rain_foreground))
             << "the rain stays around the panel";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, HaltedRun,
-    testing::Values(HaltedRunCase{"ByLetterClosedByLetter", "k", "q", true},
-                    HaltedRunCase{"ByLetterClosedByArrow", "k", "\x1b[D", false},
-                    HaltedRunCase{"ByArrowEndsAtOnce", up_arrow_bytes, "", false},
-                    HaltedRunCase{"ByFunctionKeyEndsAtOnce", "\x1b[15~", "", false}),
-    test_support::case_name<HaltedRunCase>);
+INSTANTIATE_TEST_SUITE_P(Keys, HaltedRun,
+                         testing::Values(HaltedRunCase{.name = "ByLetterClosedByLetter",
+                                                       .halting_key = "k",
+                                                       .closing_key = "q",
+                                                       .restored = true},
+                                         HaltedRunCase{.name = "ByLetterClosedByArrow",
+                                                       .halting_key = "k",
+                                                       .closing_key = "\x1b[D",
+                                                       .restored = false},
+                                         HaltedRunCase{.name = "ByArrowEndsAtOnce",
+                                                       .halting_key = up_arrow_bytes,
+                                                       .closing_key = "",
+                                                       .restored = false},
+                                         HaltedRunCase{.name = "ByFunctionKeyEndsAtOnce",
+                                                       .halting_key = "\x1b[15~",
+                                                       .closing_key = "",
+                                                       .restored = false}),
+                         test_support::case_name<HaltedRunCase>);
 
 // --- The pace a user sees, and the variable that sets it.
 
 TEST_F(RunEndToEnd, StandardPaceMakesAShortRainLastAboutASecond) {
-    PtySession session(e2e::with_speed(pinned_run({"10", "11", "14", "100", "X9K2"}), ""));
+    PtySession session(pty_harness::with_speed(pinned_run({"10", "11", "14", "100", "X9K2"}), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     const auto key_sent = std::chrono::steady_clock::now();
     session.send(enter_key.bytes);
@@ -335,7 +350,7 @@ TEST_F(RunEndToEnd, StandardPaceMakesAShortRainLastAboutASecond) {
 }
 
 TEST_F(RunEndToEnd, AnUnreadableSpeedIsNamedOnStandardErrorAndTheRunGoesOn) {
-    ChildOptions child = e2e::with_speed(pinned_run(endless_rain), "fast");
+    ChildOptions child = pty_harness::with_speed(pinned_run(endless_rain), "fast");
     child.capture_standard_error = true;
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_raw_input());

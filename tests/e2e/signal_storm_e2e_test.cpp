@@ -29,10 +29,10 @@
 #include <thread>
 #include <vector>
 
-#include "storm_schedule.h"
-#include "testing/directory_bytes.h"
-#include "testing/pty_harness.h"
-#include "testing/temp_directory.h"
+#include "tests/e2e/storm_schedule.h"
+#include "testing/pty/pty_harness.h"
+#include "testing/support/directory_bytes.h"
+#include "testing/support/temp_directory.h"
 
 namespace {
 
@@ -111,9 +111,9 @@ public:
     bool ended_by_signal() const { return WIFSIGNALED(session_.exit_status()); }
 
 private:
-    static e2e::ChildOptions child_options(const storm::Schedule& schedule,
+    static pty_harness::ChildOptions child_options(const storm::Schedule& schedule,
                                            const std::filesystem::path& directory) {
-        e2e::ChildOptions child;
+        pty_harness::ChildOptions child;
         child.arguments = schedule.arguments;
         child.working_directory = directory;
         child.pin_clock = true;  // the program's own choices the same on every replay
@@ -187,7 +187,7 @@ private:
         if (!normal_end && !sent_signal)
             problems_ += "ended with " + describe_status(status) +
                          ", neither normally nor by a signal it was sent\n";
-        if (!e2e::same_settings(session_.settings(), session_.initial_settings()))
+        if (!pty_harness::same_settings(session_.settings(), session_.initial_settings()))
             problems_ += "the terminal's settings differ from a fresh terminal's (" +
                          describe_status(status) + ")\n";
         const bool colours_sure = normal_end || !expected_.output_flushing_keys_typed;
@@ -196,7 +196,7 @@ private:
                 "the terminal is left in the program's colours (" + describe_status(status) + ")\n";
     }
 
-    e2e::PtySession session_;
+    pty_harness::PtySession session_;
     const Expectations expected_;
     std::string problems_;
 };

@@ -1,10 +1,12 @@
-#include "storm_schedule.h"
+#include "tests/e2e/storm_schedule.h"
 
 #include <signal.h>
 #include <string.h>
 
 #include <array>
 #include <random>
+
+#include "testing/support/run_arguments.h"
 
 namespace storm {
 namespace {
@@ -26,8 +28,9 @@ struct RunKind {
 // An endless rain at the standard pace, which only a key or a signal ends and
 // which spends its time in the pace's waits, and one as fast as possible where
 // every digit after the warm-up locks its column, which reaches the done panel.
-const std::array<RunKind, 2> run_kinds{RunKind{{"10", "11", "14", "100000", "ABCD"}, ""},
-                                       RunKind{{"10", "11", "14", "1", "ABCD"}, "max"}};
+const std::array<RunKind, 2> run_kinds{
+    RunKind{.arguments = test_support::endless_rain, .speed = ""},
+    RunKind{.arguments = test_support::completing_rain, .speed = "max"}};
 
 enum class Episode { keys, resizes, quick_pair, pair, late_stop, lone_continue, pause };
 

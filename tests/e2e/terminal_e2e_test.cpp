@@ -8,18 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "testing/case_name.h"
-#include "testing/directory_bytes.h"
-#include "testing/pty_harness.h"
-#include "testing/shown_screen.h"
-#include "testing/temp_directory.h"
+#include "app/target_panel.h"
+#include "testing/pty/pty_harness.h"
+#include "testing/pty/shown_screen.h"
+#include "testing/support/case_name.h"
+#include "testing/support/directory_bytes.h"
+#include "testing/support/run_arguments.h"
+#include "testing/support/temp_directory.h"
 
 namespace {
 
-using e2e::ChildOptions;
-using e2e::PtySession;
+using TargetBox = app::TargetPanelBox;
+using pty_harness::ChildOptions;
+using pty_harness::PtySession;
 
-const std::vector<std::string> endless_rain_arguments{"10", "11", "14", "100000", "ABCD"};
+using test_support::endless_rain;
 constexpr int rain_foreground = 10;   // colour 10, light green, is ANSI bright green
 constexpr int panel_foreground = 14;  // colour 11, light cyan, is ANSI bright cyan
 
@@ -65,7 +68,7 @@ void expect_exit_status_zero(const PtySession& session) {
 }
 
 void expect_terminal_as_found(const PtySession& session) {
-    EXPECT_TRUE(e2e::same_settings(session.settings(), session.initial_settings()));
+    EXPECT_TRUE(pty_harness::same_settings(session.settings(), session.initial_settings()));
     EXPECT_TRUE(session.pen_has_default_colours());
 }
 
@@ -88,19 +91,30 @@ TEST_P(PanelColour, ScreenClearedInPanelColourWithCursorHidden) {
     const PanelColourCase& colour = GetParam();
     PtySession session(options({"10", colour.panel_colour, "14", "500", "ABCD"}));
     ASSERT_TRUE(session.wait_for_raw_input());
-    EXPECT_TRUE(e2e::whole_screen_in(session, colour.foreground, colour.background));
+    EXPECT_TRUE(pty_harness::whole_screen_in(session, colour.foreground, colour.background));
     EXPECT_FALSE(session.cursor_visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Colours, PanelColour,
-                         testing::Values(PanelColourCase{"LightCyanIsBrightCyan", "11",
-                                                         panel_foreground, 0},
-                                         PanelColourCase{"RedIsAnsiRed", "4", 1, 0},
-                                         PanelColourCase{"LightBlueIsBrightBlue", "9", 12, 0},
-                                         PanelColourCase{"BrownIsAnsiYellow", "6", 3, 0},
-                                         PanelColourCase{"NegativeColourBrightensBackground", "-5",
-                                                         panel_foreground, 8}),
-                         test_support::case_name<PanelColourCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Colours, PanelColour,
+    testing::Values(
+        PanelColourCase{.name = "LightCyanIsBrightCyan",
+                        .panel_colour = "11",
+                        .foreground = panel_foreground,
+                        .background = 0},
+        PanelColourCase{
+            .name = "RedIsAnsiRed", .panel_colour = "4", .foreground = 1, .background = 0},
+        PanelColourCase{.name = "LightBlueIsBrightBlue",
+                        .panel_colour = "9",
+                        .foreground = 12,
+                        .background = 0},
+        PanelColourCase{
+            .name = "BrownIsAnsiYellow", .panel_colour = "6", .foreground = 3, .background = 0},
+        PanelColourCase{.name = "NegativeColourBrightensBackground",
+                        .panel_colour = "-5",
+                        .foreground = panel_foreground,
+                        .background = 8}),
+    test_support::case_name<PanelColourCase>);
 
 // --- Start-up messages, written where the shell left the cursor.
 
@@ -149,25 +163,27 @@ TEST_P(StartUpMessage, FollowsThePromptAndEndsOnAFreshLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, StartUpMessage,
-    testing::Values(StartUpMessageCase{"NoArguments", {}, "ERROR: Incorrect parameters."},
-                    StartUpMessageCase{"ThreeByteCode",
-                                       {"1", "2", "3", "4", "ABC"},
-                                       "ERROR: Incorrect target code, must be four characters."},
-                    // A prompt that leaves ten columns of a wide terminal's first row.
-                    StartUpMessageCase{"WrapsAtAWideTerminalsEdge",
-                                       {},
-                                       "ERROR: Incorrect parameters.",
-                                       std::string(148, '~') + "$ ",
-                                       160,
-                                       50}),
+    testing::Values(
+        StartUpMessageCase{
+            .name = "NoArguments", .arguments = {}, .message = "ERROR: Incorrect parameters."},
+        StartUpMessageCase{.name = "ThreeByteCode",
+                           .arguments = {"1", "2", "3", "4", "ABC"},
+                           .message = "ERROR: Incorrect target code, must be four characters."},
+        // A prompt that leaves ten columns of a wide terminal's first row.
+        StartUpMessageCase{.name = "WrapsAtAWideTerminalsEdge",
+                           .arguments = {},
+                           .message = "ERROR: Incorrect parameters.",
+                           .prompt = std::string(148, '~') + "$ ",
+                           .columns = 160,
+                           .rows = 50}),
     test_support::case_name<StartUpMessageCase>);
 
 // Standard output away from the terminal, as a pipe or a file.
 class RedirectedOutput : public TerminalEndToEnd,
-                         public testing::WithParamInterface<e2e::StandardOutput> {
+                         public testing::WithParamInterface<pty_harness::StandardOutput> {
 protected:
     std::string standard_output_of(const PtySession& session) const {
-        if (GetParam() == e2e::StandardOutput::pipe) return session.standard_output();
+        if (GetParam() == pty_harness::StandardOutput::pipe) return session.standard_output();
         std::ifstream file(output_file(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), {});
     }
@@ -176,7 +192,7 @@ protected:
 
 TEST_P(RedirectedOutput, MissingDirectoryReportedThereOnly) {
     std::filesystem::remove(directory_.path() / "hosts.dat");
-    ChildOptions child = e2e::with_speed(options(endless_rain_arguments), "");
+    ChildOptions child = pty_harness::with_speed(options(endless_rain), "");
     child.standard_output = GetParam();
     child.standard_output_file = output_file();
     PtySession session(child);
@@ -190,19 +206,19 @@ TEST_P(RedirectedOutput, MissingDirectoryReportedThereOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StandardOutput, RedirectedOutput,
-                         testing::Values(e2e::StandardOutput::pipe, e2e::StandardOutput::file),
-                         [](const testing::TestParamInfo<e2e::StandardOutput>& param_info) {
-                             return param_info.param == e2e::StandardOutput::pipe ? "Pipe" : "File";
+                         testing::Values(pty_harness::StandardOutput::pipe, pty_harness::StandardOutput::file),
+                         [](const testing::TestParamInfo<pty_harness::StandardOutput>& param_info) {
+                             return std::string(pty_harness::standard_output_name(param_info.param));
                          });
 
 // --- Keys.
 
 TEST_F(TerminalEndToEnd, CtrlCAtTheKeyWaitIsAKeyAndTheRunGoesOn) {
-    PtySession session(e2e::with_speed(options(endless_rain_arguments), ""));
+    PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send("\x03");
     ASSERT_TRUE(
-        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
+        session.wait_until([&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
     EXPECT_FALSE(session.exited());
 
     session.send("x");  // halts the rain; the first closing read takes it
@@ -234,13 +250,13 @@ TEST_F(TerminalEndToEnd, CompleteRunEndedByArrowLeavesScreenButRestoresSettingsA
 // --- Resizing and stopping: the screen comes back.
 
 TEST_F(TerminalEndToEnd, ResizeRepaintsTheScreen) {
-    PtySession session(e2e::with_speed(options(endless_rain_arguments), ""));
+    PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.resize(40, 10);
     session.resize(80, 25);
     ASSERT_TRUE(session.wait_until([&] {
         return session.cell(24, 10).glyph == U'\u250C' &&
-               e2e::whole_screen_in(session, panel_foreground, 0);
+               pty_harness::whole_screen_in(session, panel_foreground, 0);
     }));
     EXPECT_TRUE(session.in_raw_input());
 }
@@ -249,12 +265,13 @@ TEST_F(TerminalEndToEnd, ResizeRepaintsTheScreen) {
 // stands in the middle of each larger window, drawn whole, and in the corner
 // of a smaller one.
 TEST_F(TerminalEndToEnd, ResizeAcrossTheScreensSizeCentresItAgain) {
-    PtySession session(e2e::with_speed(options(endless_rain_arguments), ""));
+    PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
-    const auto panel_screen_at = [&](e2e::ScreenOffset offset) {
-        return e2e::screen_cell(session, 24, 10, offset).glyph == U'\u250C' &&
-               e2e::whole_screen_in(session, panel_foreground, 0, offset) &&
-               e2e::margins_blank(session, offset);
+    const auto panel_screen_at = [&](pty_harness::ScreenOffset offset) {
+        return pty_harness::screen_cell(session, TargetBox::left_column, TargetBox::top_row, offset)
+                       .glyph == U'\u250C' &&
+               pty_harness::whole_screen_in(session, panel_foreground, 0, offset) &&
+               pty_harness::margins_blank(session, offset);
     };
     session.resize(160, 50);
     EXPECT_TRUE(session.wait_until([&] { return panel_screen_at({40, 12}); }));
@@ -269,11 +286,11 @@ TEST_F(TerminalEndToEnd, ResizeAcrossTheScreensSizeCentresItAgain) {
 }
 
 TEST_F(TerminalEndToEnd, CtrlZHandsTheTerminalBackAndContinuingRepaints) {
-    PtySession session(e2e::with_speed(options(endless_rain_arguments), ""));
+    PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send("\r");
     ASSERT_TRUE(
-        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
+        session.wait_until([&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
     session.send("\x1a");
     ASSERT_TRUE(session.wait_for_stop());
     expect_terminal_as_found(session);
@@ -290,7 +307,8 @@ TEST_F(TerminalEndToEnd, CtrlZHandsTheTerminalBackAndContinuingRepaints) {
     expect_terminal_as_found(session);
 }
 
-// --- Signals outside key reads end the program by the signal, settings restored.
+// --- Signals outside key reads end the program by the signal, settings and a
+// visible cursor restored, the screen left as drawn.
 
 enum class Stage { pause, rain };
 
@@ -311,20 +329,20 @@ protected:
         if (stage == Stage::pause) {
             ASSERT_TRUE(session.wait_until([&] {
                 return !session.cursor_visible() &&
-                       e2e::whole_screen_in(session, panel_foreground, 0);
+                       pty_harness::whole_screen_in(session, panel_foreground, 0);
             }));
             return;
         }
         ASSERT_TRUE(session.wait_for_raw_input());
         session.send("\r");
         ASSERT_TRUE(
-            session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
+            session.wait_until([&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
     }
 };
 
-TEST_P(EndingSignal, EndsBySignalWithSettingsRestoredAndScreenLeft) {
+TEST_P(EndingSignal, EndsBySignalWithSettingsAndCursorRestoredAndScreenLeft) {
     const SignalCase& signal_case = GetParam();
-    PtySession session(e2e::with_speed(options(endless_rain_arguments), ""));
+    PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     reach(session, signal_case.stage);
     if (signal_case.keys.empty())
         session.send_signal(signal_case.signal_number);
@@ -335,22 +353,48 @@ TEST_P(EndingSignal, EndsBySignalWithSettingsRestoredAndScreenLeft) {
     ASSERT_TRUE(WIFSIGNALED(session.exit_status())) << "status " << session.exit_status();
     EXPECT_EQ(WTERMSIG(session.exit_status()), signal_case.signal_number);
     expect_terminal_as_found(session);
-    EXPECT_FALSE(session.cursor_visible());
+    EXPECT_TRUE(session.cursor_visible()) << "a hidden cursor would be lost at the prompt";
     EXPECT_TRUE(screen_left_in_program_colours(session));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, EndingSignal,
-    testing::Values(SignalCase{"CtrlCDuringPause", Stage::pause, "\x03", SIGINT},
-                    SignalCase{"CtrlCDuringRain", Stage::rain, "\x03", SIGINT},
-                    SignalCase{"CtrlBackslashDuringRain", Stage::rain, "\x1c", SIGQUIT},
-                    SignalCase{"TerminateDuringPause", Stage::pause, "", SIGTERM},
-                    SignalCase{"TerminateDuringRain", Stage::rain, "", SIGTERM},
-                    SignalCase{"HangUpDuringRain", Stage::rain, "", SIGHUP},
-                    SignalCase{"BrokenPipeDuringPause", Stage::pause, "", SIGPIPE},
-                    SignalCase{"UserSignalDuringRain", Stage::rain, "", SIGUSR1},
-                    SignalCase{"AlarmDuringRain", Stage::rain, "", SIGALRM}),
-    test_support::case_name<SignalCase>);
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
+                         testing::Values(SignalCase{.name = "CtrlCDuringPause",
+                                                    .stage = Stage::pause,
+                                                    .keys = "\x03",
+                                                    .signal_number = SIGINT},
+                                         SignalCase{.name = "CtrlCDuringRain",
+                                                    .stage = Stage::rain,
+                                                    .keys = "\x03",
+                                                    .signal_number = SIGINT},
+                                         SignalCase{.name = "CtrlBackslashDuringRain",
+                                                    .stage = Stage::rain,
+                                                    .keys = "\x1c",
+                                                    .signal_number = SIGQUIT},
+                                         SignalCase{.name = "TerminateDuringPause",
+                                                    .stage = Stage::pause,
+                                                    .keys = "",
+                                                    .signal_number = SIGTERM},
+                                         SignalCase{.name = "TerminateDuringRain",
+                                                    .stage = Stage::rain,
+                                                    .keys = "",
+                                                    .signal_number = SIGTERM},
+                                         SignalCase{.name = "HangUpDuringRain",
+                                                    .stage = Stage::rain,
+                                                    .keys = "",
+                                                    .signal_number = SIGHUP},
+                                         SignalCase{.name = "BrokenPipeDuringPause",
+                                                    .stage = Stage::pause,
+                                                    .keys = "",
+                                                    .signal_number = SIGPIPE},
+                                         SignalCase{.name = "UserSignalDuringRain",
+                                                    .stage = Stage::rain,
+                                                    .keys = "",
+                                                    .signal_number = SIGUSR1},
+                                         SignalCase{.name = "AlarmDuringRain",
+                                                    .stage = Stage::rain,
+                                                    .keys = "",
+                                                    .signal_number = SIGALRM}),
+                         test_support::case_name<SignalCase>);
 
 // --- Glyphs without a UTF-8 locale.
 
@@ -368,7 +412,7 @@ void PrintTo(const LocaleCase& test_case, std::ostream* out) {
 class NonUtf8Locale : public TerminalEndToEnd, public testing::WithParamInterface<LocaleCase> {};
 
 TEST_P(NonUtf8Locale, PanelBorderStaysReadable) {
-    ChildOptions child = e2e::with_speed(options(endless_rain_arguments), "");
+    ChildOptions child = pty_harness::with_speed(options(endless_rain), "");
     child.environment.insert(child.environment.end(), {{"LANG", "C"}, {"TERM", GetParam().term}});
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_raw_input());
@@ -379,12 +423,20 @@ TEST_P(NonUtf8Locale, PanelBorderStaysReadable) {
         ASSERT_LT(static_cast<unsigned char>(byte), 0x80) << "a raw high byte reached the terminal";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminals, NonUtf8Locale,
-    testing::Values(LocaleCase{"LineDrawingSet", "xterm-256color", U'\u250C', U'\u2500'},
-                    LocaleCase{"LineDrawingSetDesignatedFirst", "screen", U'\u250C', U'\u2500'},
-                    LocaleCase{"UnknownTerminalPlainAscii", "no-such-terminal", U'+', U'-'}),
-    test_support::case_name<LocaleCase>);
+INSTANTIATE_TEST_SUITE_P(Terminals, NonUtf8Locale,
+                         testing::Values(LocaleCase{.name = "LineDrawingSet",
+                                                    .term = "xterm-256color",
+                                                    .corner = U'\u250C',
+                                                    .line = U'\u2500'},
+                                         LocaleCase{.name = "LineDrawingSetDesignatedFirst",
+                                                    .term = "screen",
+                                                    .corner = U'\u250C',
+                                                    .line = U'\u2500'},
+                                         LocaleCase{.name = "UnknownTerminalPlainAscii",
+                                                    .term = "no-such-terminal",
+                                                    .corner = U'+',
+                                                    .line = U'-'}),
+                         test_support::case_name<LocaleCase>);
 
 // --- Terminals without colours.
 
@@ -394,7 +446,7 @@ class MonochromeTerminal : public TerminalEndToEnd,
 // The locked columns are black blocks on black: on a terminal with one colour
 // pair they must not become a wall of light blocks around the DONE panel.
 TEST_P(MonochromeTerminal, CompleteRunShowsLockedColumnsAsBlankAndThePanelAsText) {
-    ChildOptions child = options({"10", "11", "14", "1", "ABCD"});
+    ChildOptions child = options(test_support::completing_rain);
     child.environment = {{"TERM", GetParam()}};
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_raw_input());
@@ -423,13 +475,13 @@ INSTANTIATE_TEST_SUITE_P(Terminals, MonochromeTerminal, testing::Values("vt100",
 // --- Without a terminal, or when it goes away.
 
 TEST_F(TerminalEndToEnd, TerminalClosedDuringRainEndsTheRunPromptly) {
-    ChildOptions child = e2e::with_speed(options(endless_rain_arguments), "");
+    ChildOptions child = pty_harness::with_speed(options(endless_rain), "");
     child.ignore_hang_up = true;
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send("\r");
     ASSERT_TRUE(
-        session.wait_until([&] { return e2e::rain_digits_shown(session, rain_foreground); }));
+        session.wait_until([&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
     const auto processor_time_before = session.processor_time();
     session.hang_up();
     ASSERT_TRUE(session.wait_for_exit());
@@ -439,16 +491,111 @@ TEST_F(TerminalEndToEnd, TerminalClosedDuringRainEndsTheRunPromptly) {
     EXPECT_LT(session.processor_time() - processor_time_before, std::chrono::seconds(1));
 }
 
-TEST_F(TerminalEndToEnd, WithoutControllingTerminalTheRunEndsOnItsOwn) {
-    ChildOptions child = e2e::with_speed(options(endless_rain_arguments), "");
+// --- Without a terminal (cron, ssh without one) the run ends on its own and
+// says why nothing is shown, with its start-up messages, on standard error.
+
+constexpr const char* no_terminal_notice =
+    "decrypt: no terminal to draw on (it draws on /dev/tty, and there is none)\n";
+
+struct NoTerminalCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string standard_error;
+};
+
+void PrintTo(const NoTerminalCase& test_case, std::ostream* out) {
+    *out << test_case.name;
+}
+
+class WithoutTerminal : public TerminalEndToEnd,
+                        public testing::WithParamInterface<NoTerminalCase> {};
+
+TEST_P(WithoutTerminal, EndsOnItsOwnAndSaysWhyOnStandardError) {
+    ChildOptions child = pty_harness::with_speed(options(GetParam().arguments), "");
     child.controlling_terminal = false;
-    child.standard_output = e2e::StandardOutput::pipe;
+    child.standard_output = pty_harness::StandardOutput::pipe;
     child.capture_standard_error = true;
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_exit());
     expect_exit_status_zero(session);
     EXPECT_EQ(session.standard_output(), "");
-    EXPECT_EQ(session.standard_error(), "");
+    EXPECT_EQ(session.standard_error(), GetParam().standard_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, WithoutTerminal,
+    testing::Values(
+        NoTerminalCase{
+            .name = "WholeRun", .arguments = endless_rain, .standard_error = no_terminal_notice},
+        NoTerminalCase{
+            .name = "TooFewArguments",
+            .arguments = {"1", "2", "3"},
+            .standard_error = std::string(no_terminal_notice) + "ERROR: Incorrect parameters.\r\n"},
+        NoTerminalCase{
+            .name = "ShortCode",
+            .arguments = {"1", "2", "3", "4", "ABC"},
+            .standard_error = std::string(no_terminal_notice) +
+                              "ERROR: Incorrect target code, must be four characters.\r\n"}),
+    test_support::case_name<NoTerminalCase>);
+
+// --- Asked rather than run: the answer on standard output, the terminal untouched.
+
+struct QuestionCase {
+    const char* name;
+    std::string argument;
+    std::string first_line;
+};
+
+void PrintTo(const QuestionCase& test_case, std::ostream* out) {
+    *out << test_case.name;
+}
+
+class AskedAboutItself : public TerminalEndToEnd,
+                         public testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(AskedAboutItself, AnswersOnStandardOutputAndLeavesTheTerminalAlone) {
+    ChildOptions child = options({GetParam().argument});
+    child.standard_output = pty_harness::StandardOutput::pipe;
+    PtySession session(child);
+    ASSERT_TRUE(session.wait_for_exit());
+    expect_exit_status_zero(session);
+    const std::string output = session.standard_output();
+    EXPECT_EQ(output.substr(0, output.find('\n') + 1), GetParam().first_line);
+    EXPECT_EQ(session.terminal_output(), "");
+    expect_terminal_as_found(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, AskedAboutItself,
+    testing::Values(
+        QuestionCase{.name = "Help",
+                     .argument = "--help",
+                     .first_line = "Usage: decrypt RAIN PANEL LOCK CHANCE CODE\n"},
+        QuestionCase{.name = "ShortHelp",
+                     .argument = "-h",
+                     .first_line = "Usage: decrypt RAIN PANEL LOCK CHANCE CODE\n"},
+        QuestionCase{.name = "Version", .argument = "--version", .first_line = "decrypt 1.0.0\n"}),
+    test_support::case_name<QuestionCase>);
+
+// --- A wrong speed is said before the run and again after it, where the
+// shell's user sees it: the first clear wiped the first.
+
+TEST_F(TerminalEndToEnd, WrongSpeedIsSaidAgainOnceTheScreenIsHandedBack) {
+    ChildOptions child = pty_harness::with_speed(options({"10", "11", "14", "100", "ABCD"}), "fast");
+    child.capture_standard_error = true;
+    PtySession session(child);
+    ASSERT_TRUE(session.wait_for_raw_input());
+    session.send("\r");
+    ASSERT_TRUE(session.wait_until(
+        [&] { return session.row_text(10).find("DECRYPT DONE") != std::string::npos; }));
+    ASSERT_TRUE(session.wait_for_raw_input());
+    session.send("\r");
+    ASSERT_TRUE(session.wait_for_exit());
+    expect_exit_status_zero(session);
+    const std::string warning =
+        "decrypt: DECRYPT_SPEED takes a number from 0.001 to 1000000 (2 is twice as fast, 0.5 "
+        "half as fast) or max; using the standard pace\n";
+    EXPECT_EQ(session.standard_error(), warning + warning);
 }
 
 }  // namespace

@@ -242,7 +242,8 @@ check_windows_zip() {
 
 check_web_tarball() {
     local site=$pane_work/site
-    in_folder "$tarball" "" README.txt decrypt.js decrypt.wasm hosts.dat index.html offline.js \
+    in_folder "$tarball" "" README.txt address.js decrypt.js decrypt.wasm fitting.js hosts.dat \
+        index.html key_input.js offline.js page.js program.js screen_painter.js spoken.js \
         >"$pane_work/expected"
     tar --list --gzip --file "$dist/$tarball.tar.gz" >"$pane_work/listed"
     same_lines "$tarball.tar.gz's entries" "$pane_work/expected" "$pane_work/listed"

@@ -12,13 +12,7 @@ build=$(realpath "$1")
 source=$(realpath "$2")
 version=$3
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/../../testing/shell_checks.sh"
 # The latest release heading, "## [VERSION] - YYYY-MM-DD".
 latest_release=$(grep -m1 '^## \[[0-9][^]]*\]' "$source/CHANGELOG.md" || true)
 latest_version=$(sed 's/^## \[\(.*\)\].*$/\1/' <<<"$latest_release")
@@ -154,8 +148,5 @@ check_change_log() {
 check_install_tree
 check_package
 check_change_log
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
+checks_passed || exit 1
 echo "install tree, package, manual pages and change log match version $version"

@@ -29,17 +29,21 @@ TEST_P(SplitCommandLine, FollowsTheQuotingRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitCommandLine,
-    testing::Values(SplitCase{"decrypt", {}}, SplitCase{"  decrypt   1 2\t3  ", {"1", "2", "3"}},
-                    SplitCase{"decrypt 1 2 3 4 \"AB C\"", {"1", "2", "3", "4", "AB C"}},
-                    SplitCase{"decrypt ????", {"????"}}, SplitCase{"decrypt AB\\\"C", {"AB\"C"}},
-                    SplitCase{"decrypt \"\" x", {"", "x"}},
-                    SplitCase{"decrypt \"a\tb\" c\td", {"a\tb", "c", "d"}},
-                    SplitCase{"decrypt ab\"c d\"e f", {"abc de", "f"}},
-                    SplitCase{"decrypt \"a\\\"b\"", {"a\"b"}},
-                    SplitCase{"decrypt a\\\\b c\\d", {"a\\\\b", "c\\d"}},
-                    SplitCase{"decrypt \"unterminated x", {"unterminated x"}},
-                    SplitCase{"\"C:\\Program Files\\decrypt.exe\" 1 2", {"1", "2"}},
-                    SplitCase{"\"C:\\odd name\"x y", {"x", "y"}}, SplitCase{"", {}}));
+    testing::Values(
+        SplitCase{.line = "decrypt", .arguments = {}},
+        SplitCase{.line = "  decrypt   1 2\t3  ", .arguments = {"1", "2", "3"}},
+        SplitCase{.line = "decrypt 1 2 3 4 \"AB C\"", .arguments = {"1", "2", "3", "4", "AB C"}},
+        SplitCase{.line = "decrypt ????", .arguments = {"????"}},
+        SplitCase{.line = "decrypt AB\\\"C", .arguments = {"AB\"C"}},
+        SplitCase{.line = "decrypt \"\" x", .arguments = {"", "x"}},
+        SplitCase{.line = "decrypt \"a\tb\" c\td", .arguments = {"a\tb", "c", "d"}},
+        SplitCase{.line = "decrypt ab\"c d\"e f", .arguments = {"abc de", "f"}},
+        SplitCase{.line = "decrypt \"a\\\"b\"", .arguments = {"a\"b"}},
+        SplitCase{.line = "decrypt a\\\\b c\\d", .arguments = {"a\\\\b", "c\\d"}},
+        SplitCase{.line = "decrypt \"unterminated x", .arguments = {"unterminated x"}},
+        SplitCase{.line = "\"C:\\Program Files\\decrypt.exe\" 1 2", .arguments = {"1", "2"}},
+        SplitCase{.line = "\"C:\\odd name\"x y", .arguments = {"x", "y"}},
+        SplitCase{.line = "", .arguments = {}}));
 
 TEST(SplitCommandLine, KeepsATwoByteCharacterWhole) {
     // 0x81 leads a two-byte character here; its trail byte is a double quote.

@@ -25,19 +25,25 @@ TEST_P(ParseInt, ReadsTheLeadingNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseInt,
-    testing::Values(ParseCase{"12abc", 12}, ParseCase{"\t\n  42", 42}, ParseCase{"\v\f\r 9", 9},
-                    ParseCase{"- 5", 0}, ParseCase{"+-5", 0}, ParseCase{"+5", 5},
-                    ParseCase{"-5", -5}, ParseCase{"0x1F", 0}, ParseCase{"007", 7},
-                    ParseCase{"-0", 0}, ParseCase{"", 0}, ParseCase{"abc", 0},
-                    ParseCase{"\xA0"
-                              "5",
-                              0},
-                    ParseCase{"\x85"
-                              "5",
-                              0},
-                    ParseCase{"2147483647", 2147483647}, ParseCase{"2147483648", INT32_MIN},
-                    ParseCase{"4294967295", -1}, ParseCase{"4294967296", 0},
-                    ParseCase{"-2147483648", INT32_MIN}, ParseCase{"99999999999", 1215752191},
-                    ParseCase{"16 7", 16}));
+    testing::Values(ParseCase{.text = "12abc", .value = 12},
+                    ParseCase{.text = "\t\n  42", .value = 42},
+                    ParseCase{.text = "\v\f\r 9", .value = 9}, ParseCase{.text = "- 5", .value = 0},
+                    ParseCase{.text = "+-5", .value = 0}, ParseCase{.text = "+5", .value = 5},
+                    ParseCase{.text = "-5", .value = -5}, ParseCase{.text = "0x1F", .value = 0},
+                    ParseCase{.text = "007", .value = 7}, ParseCase{.text = "-0", .value = 0},
+                    ParseCase{.text = "", .value = 0}, ParseCase{.text = "abc", .value = 0},
+                    ParseCase{.text = "\xA0"
+                                      "5",
+                              .value = 0},
+                    ParseCase{.text = "\x85"
+                                      "5",
+                              .value = 0},
+                    ParseCase{.text = "2147483647", .value = 2147483647},
+                    ParseCase{.text = "2147483648", .value = INT32_MIN},
+                    ParseCase{.text = "4294967295", .value = -1},
+                    ParseCase{.text = "4294967296", .value = 0},
+                    ParseCase{.text = "-2147483648", .value = INT32_MIN},
+                    ParseCase{.text = "99999999999", .value = 1215752191},
+                    ParseCase{.text = "16 7", .value = 16}));
 
 }  // namespace

@@ -35,10 +35,11 @@ TEST_P(RandomSourceDraws, FollowTheSequenceOfTheSeed) {
 
 INSTANTIATE_TEST_SUITE_P(
     KnownSeeds, RandomSourceDraws,
-    testing::Values(SeedCase{std::nullopt, {346, 130, 10982, 1090, 11656, 7117}},
-                    SeedCase{1u, {346, 130, 10982, 1090, 11656, 7117}},
-                    SeedCase{0u, {0, 346, 130, 10982, 1090, 11656}},
-                    SeedCase{4294967295u, {32421, 561, 22046, 20874, 23292, 16195}}));
+    testing::Values(SeedCase{.seed = std::nullopt, .draws = {346, 130, 10982, 1090, 11656, 7117}},
+                    SeedCase{.seed = 1u, .draws = {346, 130, 10982, 1090, 11656, 7117}},
+                    SeedCase{.seed = 0u, .draws = {0, 346, 130, 10982, 1090, 11656}},
+                    SeedCase{.seed = 4294967295u,
+                             .draws = {32421, 561, 22046, 20874, 23292, 16195}}));
 
 TEST(RandomSource, SeedingAgainRestartsTheSequence) {
     runtime::RandomSource random;

@@ -34,11 +34,15 @@ TEST_P(Utf8Forms, DecodeReadsItBackAtAnOffset) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8Forms,
-    testing::Values(EncodedCase{U'A', "A"}, EncodedCase{0x7F, "\x7f"},
-                    EncodedCase{0x80, "\xc2\x80"}, EncodedCase{0x7FF, "\xdf\xbf"},
-                    EncodedCase{0x800, "\xe0\xa0\x80"}, EncodedCase{0x2591, "\xe2\x96\x91"},
-                    EncodedCase{0xFFFF, "\xef\xbf\xbf"}, EncodedCase{0x10000, "\xf0\x90\x80\x80"},
-                    EncodedCase{0x10FFFF, "\xf4\x8f\xbf\xbf"}));
+    testing::Values(EncodedCase{.code_point = U'A', .bytes = "A"},
+                    EncodedCase{.code_point = 0x7F, .bytes = "\x7f"},
+                    EncodedCase{.code_point = 0x80, .bytes = "\xc2\x80"},
+                    EncodedCase{.code_point = 0x7FF, .bytes = "\xdf\xbf"},
+                    EncodedCase{.code_point = 0x800, .bytes = "\xe0\xa0\x80"},
+                    EncodedCase{.code_point = 0x2591, .bytes = "\xe2\x96\x91"},
+                    EncodedCase{.code_point = 0xFFFF, .bytes = "\xef\xbf\xbf"},
+                    EncodedCase{.code_point = 0x10000, .bytes = "\xf0\x90\x80\x80"},
+                    EncodedCase{.code_point = 0x10FFFF, .bytes = "\xf4\x8f\xbf\xbf"}));
 
 class Utf8Refused : public testing::TestWithParam<std::string> {};
 

@@ -10,13 +10,7 @@ screenshots=$1
 sample=$2
 committed=$3
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/../../testing/shell_checks.sh"
 
 text_of_row() {  # text_of_row SVG ROW: the characters drawn on a screen row
     xmllint --xpath "string((//*[local-name()='text'][@data-row='$2'])[1])" "$1"
@@ -40,8 +34,5 @@ locked=$(text_of_row "$work/rain.svg" 2 | tr -cd '01' | wc -c)
 field=$(text_of_row "$work/rain.svg" 12 | tr -cd '01' | wc -c)
 [ "$field" -gt 0 ] || fail "the rain picture shows no falling digits"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
+checks_passed || exit 1
 echo "pictures match a fresh run ($locked locked digits in the rain picture)"

@@ -8,9 +8,9 @@
 
 #include "app/directory_stream.h"
 #include "app/target_directory.h"
-#include "hostsdat_test_support.h"
+#include "tests/tools/hostsdat_test_support.h"
 #include "runtime/owned_file.h"
-#include "testing/temp_directory.h"
+#include "testing/support/temp_directory.h"
 #include "tools/hostsdat/directory_inspection.h"
 #include "tools/hostsdat/source_parser.h"
 
@@ -53,14 +53,19 @@ TEST_P(CountByte, IsNever13Or26) {
     EXPECT_TRUE(hostsdat::inspect_directory(image.bytes).well_formed());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CountByte,
-                         testing::Values(CountCase{0, 0, false}, CountCase{12, 12, false},
-                                         CountCase{13, 14, true}, CountCase{14, 14, false},
-                                         CountCase{25, 25, false}, CountCase{26, 27, true},
-                                         CountCase{27, 27, false}, CountCase{255, 255, false}),
-                         [](const testing::TestParamInfo<CountCase>& param_info) {
-                             return std::to_string(param_info.param.targets) + "Targets";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CountByte,
+    testing::Values(CountCase{.targets = 0, .count_byte = 0, .filler = false},
+                    CountCase{.targets = 12, .count_byte = 12, .filler = false},
+                    CountCase{.targets = 13, .count_byte = 14, .filler = true},
+                    CountCase{.targets = 14, .count_byte = 14, .filler = false},
+                    CountCase{.targets = 25, .count_byte = 25, .filler = false},
+                    CountCase{.targets = 26, .count_byte = 27, .filler = true},
+                    CountCase{.targets = 27, .count_byte = 27, .filler = false},
+                    CountCase{.targets = 255, .count_byte = 255, .filler = false}),
+    [](const testing::TestParamInfo<CountCase>& param_info) {
+        return std::to_string(param_info.param.targets) + "Targets";
+    });
 
 // The program's own lookup over the bytes: the rows it would draw and its result.
 struct LookupResult {

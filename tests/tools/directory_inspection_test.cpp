@@ -8,12 +8,13 @@
 #include <string>
 
 #include "app/target_directory.h"
-#include "hostsdat_test_support.h"
-#include "testing/case_name.h"
-#include "testing/directory_bytes.h"
+#include "tests/tools/hostsdat_test_support.h"
+#include "testing/support/case_name.h"
+#include "testing/support/directory_bytes.h"
 
 namespace {
 
+using test_support::PrintTo;
 using hostsdat::DirectoryReport;
 using hostsdat::Finding;
 using hostsdat::FindingLevel;
@@ -75,10 +76,6 @@ struct MalformedCase {
     const char* problem;
 };
 
-void PrintTo(const MalformedCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class MalformedDirectory : public testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedDirectory, IsReportedAsAProblem) {
@@ -138,10 +135,6 @@ struct WellFormedCase {
     std::function<std::string()> bytes;
     const char* note;  // nullptr: no note expected
 };
-
-void PrintTo(const WellFormedCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class WellFormedDirectory : public testing::TestWithParam<WellFormedCase> {};
 

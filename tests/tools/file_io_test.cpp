@@ -12,7 +12,7 @@
 #include <iterator>
 #include <string>
 
-#include "testing/temp_directory.h"
+#include "testing/support/temp_directory.h"
 
 namespace {
 

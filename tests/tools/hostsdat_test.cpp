@@ -16,17 +16,18 @@
 #include "app/target_panel.h"
 #include "console/key_event.h"
 #include "console/memory_terminal.h"
-#include "console/screen_model.h"
-#include "hostsdat_test_support.h"
-#include "testing/case_name.h"
-#include "testing/directory_bytes.h"
-#include "testing/in_process_run.h"
-#include "testing/keys.h"
-#include "testing/temp_directory.h"
+#include "console/screen.h"
+#include "tests/tools/hostsdat_test_support.h"
+#include "testing/support/case_name.h"
+#include "testing/support/directory_bytes.h"
+#include "testing/support/in_process_run.h"
+#include "testing/support/keys.h"
+#include "testing/support/temp_directory.h"
 #include "tools/hostsdat/cp437_text.h"
 
 namespace {
 
+using test_support::PrintTo;
 using hostsdat_test::CommandResult;
 using hostsdat_test::run_tool;
 
@@ -63,10 +64,6 @@ struct CommandCase {
     const char* err;  // expected within standard error ("" for anything)
 };
 
-void PrintTo(const CommandCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class CommandLine : public testing::TestWithParam<CommandCase> {
 protected:
     CommandLine() {
@@ -102,59 +99,121 @@ TEST_P(CommandLine, EndsWithItsStatus) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
     testing::Values(
-        CommandCase{"NoArguments", {}, 2, "", "a command is needed\nUsage: hostsdat build"},
-        CommandCase{"UnknownCommand", {"convert"}, 2, "", "unknown command convert"},
-        CommandCase{"Help", {"--help"}, 0, "Source format", ""},
-        CommandCase{"HelpAfterACommand", {"check", "--help"}, 0, "[CODE]", ""},
-        CommandCase{"Version", {"--version"}, 0, "hostsdat " HOSTSDAT_EXPECTED_VERSION "\n", ""},
-        CommandCase{"BuildWithoutOutput", {"build", "{dir}/good.txt"}, 2, "", "needs -o FILE"},
-        CommandCase{
-            "BuildOutputWithoutFile", {"build", "{dir}/good.txt", "-o"}, 2, "", "-o needs a FILE"},
-        CommandCase{"BuildTwoSources", {"build", "a", "b", "-o", "c"}, 2, "", "one SOURCE"},
-        CommandCase{
-            "BuildUnknownOption", {"build", "-x", "a", "-o", "c"}, 2, "", "unknown option -x"},
-        CommandCase{"Build", {"build", "-o", "{dir}/new.dat", "{dir}/good.txt"}, 0, "", ""},
-        CommandCase{"BuildSourceAfterDoubleDash",
-                    {"build", "-o", "{dir}/new.dat", "--", "{dir}/good.txt"},
-                    0,
-                    "",
-                    ""},
-        CommandCase{"BuildFaultySource",
-                    {"build", "{dir}/bad.txt", "-o", "{dir}/new.dat"},
-                    1,
-                    "",
-                    "/bad.txt:2:37: error: the info line is 36 characters long"},
-        CommandCase{"BuildMissingSource",
-                    {"build", "{dir}/absent.txt", "-o", "{dir}/new.dat"},
-                    1,
-                    "",
-                    "cannot open"},
-        CommandCase{"ListExtraOperand", {"list", "{dir}/good.dat", "x"}, 2, "", "one FILE"},
-        CommandCase{"ListMissingFile", {"list", "{dir}/absent.dat"}, 1, "", "cannot open"},
-        CommandCase{"ListMalformed", {"list", "{dir}/bad.dat"}, 0, "# problem: the count is 2", ""},
-        CommandCase{"CheckWellFormed",
-                    {"check", "{dir}/good.dat"},
-                    0,
-                    "good.dat: well-formed, 1 target, count byte 1, 146 bytes\n",
-                    ""},
-        CommandCase{"CheckMalformed",
-                    {"check", "{dir}/bad.dat"},
-                    1,
-                    "problem: the count is 2 but the file holds only 1 record",
-                    ""},
-        CommandCase{"CheckFaultyTextSource",
-                    {"check", "{dir}/bad.txt"},
-                    1,
-                    "bad.txt: a text source, not a directory file; hostsdat build makes one",
-                    ""},
-        CommandCase{"ShowShortCode", {"show", "{dir}/good.dat", "ABC"}, 2, "", "four characters"},
-        CommandCase{"ShowCodeOutsideCodePage",
-                    {"show", "{dir}/good.dat", "AB\u20ACD"},
-                    2,
-                    "",
-                    "four characters of code page 437"},
-        CommandCase{"ShowMissingFile", {"show", "{dir}/absent.dat", "ABCD"}, 1, "", "cannot open"},
-        CommandCase{"Show", {"show", "{dir}/good.dat", "abcd"}, 0, "\u2502hello ", ""}),
+        CommandCase{.name = "NoArguments",
+                    .arguments = {},
+                    .status = 2,
+                    .out = "",
+                    .err = "a command is needed\nUsage: hostsdat build"},
+        CommandCase{.name = "UnknownCommand",
+                    .arguments = {"convert"},
+                    .status = 2,
+                    .out = "",
+                    .err = "unknown command convert"},
+        CommandCase{.name = "Help",
+                    .arguments = {"--help"},
+                    .status = 0,
+                    .out = "Source format",
+                    .err = ""},
+        CommandCase{.name = "HelpAfterACommand",
+                    .arguments = {"check", "--help"},
+                    .status = 0,
+                    .out = "[CODE]",
+                    .err = ""},
+        CommandCase{.name = "Version",
+                    .arguments = {"--version"},
+                    .status = 0,
+                    .out = "hostsdat " HOSTSDAT_EXPECTED_VERSION "\n",
+                    .err = ""},
+        CommandCase{.name = "BuildWithoutOutput",
+                    .arguments = {"build", "{dir}/good.txt"},
+                    .status = 2,
+                    .out = "",
+                    .err = "needs -o FILE"},
+        CommandCase{.name = "BuildOutputWithoutFile",
+                    .arguments = {"build", "{dir}/good.txt", "-o"},
+                    .status = 2,
+                    .out = "",
+                    .err = "-o needs a FILE"},
+        CommandCase{.name = "BuildTwoSources",
+                    .arguments = {"build", "a", "b", "-o", "c"},
+                    .status = 2,
+                    .out = "",
+                    .err = "one SOURCE"},
+        CommandCase{.name = "BuildUnknownOption",
+                    .arguments = {"build", "-x", "a", "-o", "c"},
+                    .status = 2,
+                    .out = "",
+                    .err = "unknown option -x"},
+        CommandCase{.name = "Build",
+                    .arguments = {"build", "-o", "{dir}/new.dat", "{dir}/good.txt"},
+                    .status = 0,
+                    .out = "",
+                    .err = ""},
+        CommandCase{.name = "BuildSourceAfterDoubleDash",
+                    .arguments = {"build", "-o", "{dir}/new.dat", "--", "{dir}/good.txt"},
+                    .status = 0,
+                    .out = "",
+                    .err = ""},
+        CommandCase{.name = "BuildFaultySource",
+                    .arguments = {"build", "{dir}/bad.txt", "-o", "{dir}/new.dat"},
+                    .status = 1,
+                    .out = "",
+                    .err = "/bad.txt:2:37: error: the info line is 36 characters long"},
+        CommandCase{.name = "BuildMissingSource",
+                    .arguments = {"build", "{dir}/absent.txt", "-o", "{dir}/new.dat"},
+                    .status = 1,
+                    .out = "",
+                    .err = "cannot open"},
+        CommandCase{.name = "ListExtraOperand",
+                    .arguments = {"list", "{dir}/good.dat", "x"},
+                    .status = 2,
+                    .out = "",
+                    .err = "one FILE"},
+        CommandCase{.name = "ListMissingFile",
+                    .arguments = {"list", "{dir}/absent.dat"},
+                    .status = 1,
+                    .out = "",
+                    .err = "cannot open"},
+        CommandCase{.name = "ListMalformed",
+                    .arguments = {"list", "{dir}/bad.dat"},
+                    .status = 0,
+                    .out = "# problem: the count is 2",
+                    .err = ""},
+        CommandCase{.name = "CheckWellFormed",
+                    .arguments = {"check", "{dir}/good.dat"},
+                    .status = 0,
+                    .out = "good.dat: well-formed, 1 target, count byte 1, 146 bytes\n",
+                    .err = ""},
+        CommandCase{.name = "CheckMalformed",
+                    .arguments = {"check", "{dir}/bad.dat"},
+                    .status = 1,
+                    .out = "problem: the count is 2 but the file holds only 1 record",
+                    .err = ""},
+        CommandCase{.name = "CheckFaultyTextSource",
+                    .arguments = {"check", "{dir}/bad.txt"},
+                    .status = 1,
+                    .out = "bad.txt: a text source, not a directory file; hostsdat build makes one",
+                    .err = ""},
+        CommandCase{.name = "ShowShortCode",
+                    .arguments = {"show", "{dir}/good.dat", "ABC"},
+                    .status = 2,
+                    .out = "",
+                    .err = "four characters"},
+        CommandCase{.name = "ShowCodeOutsideCodePage",
+                    .arguments = {"show", "{dir}/good.dat", "AB\u20ACD"},
+                    .status = 2,
+                    .out = "",
+                    .err = "four characters of code page 437"},
+        CommandCase{.name = "ShowMissingFile",
+                    .arguments = {"show", "{dir}/absent.dat", "ABCD"},
+                    .status = 1,
+                    .out = "",
+                    .err = "cannot open"},
+        CommandCase{.name = "Show",
+                    .arguments = {"show", "{dir}/good.dat", "abcd"},
+                    .status = 0,
+                    .out = "\u2502hello ",
+                    .err = ""}),
     test_support::case_name<CommandCase>);
 
 // --- builds replace the output whole or not at all --------------------------------
@@ -235,10 +294,6 @@ struct RoundTripCase {
     std::function<std::string()> source;
 };
 
-void PrintTo(const RoundTripCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class RoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(RoundTrip, BuildListBuildGivesTheSameBytes) {
@@ -285,34 +340,33 @@ TEST(Listing, ShowsRecordsBeyondTheCountCommentedOut) {
 
 // --- show draws what the program draws --------------------------------------------
 
-// A terminal that keeps its own copy of the screen and photographs the panel rows
-// the first time the program waits for a key: the target panel is complete then.
+// A terminal that photographs the panel rows of the screen it is handed the
+// first time the program waits for a key: the target panel is complete then.
 class PanelCamera : public console::MemoryTerminal {
 public:
-    void put_cells(console::Position at, std::span<const console::Cell> cells) override {
-        screen_.put_cells(at, cells);
+    void present(const console::Screen& screen) override {
+        MemoryTerminal::present(screen);
+        last_ = &screen;
     }
-    void fill_screen(console::Cell cell) override { screen_.fill(cell); }
-    void scroll_up(std::uint8_t attribute) override { screen_.scroll_up(attribute); }
     bool enter_raw_input() override {
-        if (photo_.empty()) take_photo();
+        if (photo_.empty() && last_ != nullptr) take_photo(*last_);
         return MemoryTerminal::enter_raw_input();
     }
     const std::vector<std::string>& photo() const { return photo_; }
 
 private:
-    void take_photo() {
+    void take_photo(const console::Screen& screen) {
         for (int row = app::TargetPanelBox::top_row; row <= app::TargetPanelBox::bottom_row;
              ++row) {
             std::string glyphs;
-            for (const console::Cell& cell : screen_.row(row))
+            for (const console::Cell& cell : screen.row(row))
                 glyphs += static_cast<char>(cell.glyph);
             glyphs.erase(glyphs.find_last_not_of(' ') + 1);
             photo_.push_back(hostsdat::screen_glyphs_to_utf8(glyphs));
         }
     }
 
-    console::ScreenModel screen_{80, 25};
+    const console::Screen* last_ = nullptr;
     std::vector<std::string> photo_;
 };
 
@@ -331,10 +385,6 @@ struct PanelCase {
     std::function<std::string()> directory;
     std::string code;  // as the program receives it: code page 437 bytes
 };
-
-void PrintTo(const PanelCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class ShowPanel : public testing::TestWithParam<PanelCase> {};
 

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "testing/case_name.h"
+#include "testing/support/case_name.h"
 
 namespace {
 
+using test_support::PrintTo;
 using hostsdat::SourceCharacter;
 using hostsdat::split_characters;
 
@@ -17,10 +18,6 @@ struct SplitCase {
     std::string line;
     std::vector<std::string> characters;  // each one's bytes; "!" before those that are no UTF-8
 };
-
-void PrintTo(const SplitCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 std::vector<std::string> bytes_of(const std::vector<SourceCharacter>& characters) {
     std::vector<std::string> bytes;

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "hostsdat_test_support.h"
-#include "testing/case_name.h"
+#include "tests/tools/hostsdat_test_support.h"
+#include "testing/support/case_name.h"
 
 namespace {
 
+using test_support::PrintTo;
 using hostsdat::Diagnostic;
 using hostsdat::looks_like_source_text;
 using hostsdat::parse_directory_source;
@@ -52,10 +53,6 @@ struct ErrorCase {
     const char* message;
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class SourceErrors : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(SourceErrors, NameTheLineAndColumn) {
@@ -72,40 +69,113 @@ TEST_P(SourceErrors, NameTheLineAndColumn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SourceErrors,
-    testing::Values(
-        ErrorCase{"CodeTooShort", "[ABC]\n", 1, 2,
-                  "exactly four characters between the brackets, found 3"},
-        ErrorCase{"CodeTooLong", "# c\n[ABCDE]\n", 2, 2, "found 5"},
-        ErrorCase{"CodeWithoutClosingBracket", "[ABCD", 1, 6, "ends with ']'"},
-        ErrorCase{"CodeWithoutCodePage437Byte", "[AB\u20ACD]", 1, 4,
-                  "'\u20AC' (U+20AC) has no code page 437 byte"},
-        ErrorCase{"CodeHoldingTheEndOfFileByte", "[A\u2192CD]", 1, 3,
-                  "is byte 0x1A: the reader takes it as the end of the file"},
-        ErrorCase{"CodeHoldingANul", std::string("[AB\0D]", 6), 1, 4, "control character U+0000"},
-        ErrorCase{"InfoLineBeforeAnyCode", "\n|hello", 2, 1, "before the first [CODE]"},
-        ErrorCase{"FifthInfoLine", "[ABCD]\n|1\n|2\n|3\n|4\n|5\n", 6, 1, "at most four info lines"},
-        ErrorCase{"InfoLineTooLong", "[ABCD]\n|" + std::string(36, 'x'), 2, 37,
-                  "36 characters long; at most 35"},
-        ErrorCase{"InfoLineTooLongInCharactersNotBytes",
-                  "[ABCD]\n|" + std::string(35, 'x') + "\u00E9", 2, 37, "36 characters long"},
-        ErrorCase{"CharacterWithoutCodePage437Byte", "[ABCD]\n|price 5\u20AC", 2, 9,
-                  "has no code page 437 byte"},
-        ErrorCase{"InvalidUtf8",
-                  "[ABCD]\n|ab\xFF"
-                  "cd",
-                  2, 4, "not valid UTF-8"},
-        ErrorCase{"OverlongUtf8", "[ABCD]\n|\xC0\xAF", 2, 2, "not valid UTF-8"},
-        ErrorCase{"TruncatedUtf8", "[ABCD]\n|abc\xE2\x94", 2, 5, "not valid UTF-8"},
-        ErrorCase{"EncodedSurrogate", "[ABCD]\n|\xED\xA0\x80", 2, 2, "not valid UTF-8"},
-        ErrorCase{"Tab", "[ABCD]\n|a\tb", 2, 3, "control character U+0009"},
-        ErrorCase{"LineFeedGlyph", "[ABCD]\n|a\u25D9b", 2, 3,
-                  "is byte 0x0A: the field read stops after it"},
-        ErrorCase{"CarriageReturnGlyph", "[ABCD]\n|\u266A", 2, 2,
-                  "is byte 0x0D: the reader skips it"},
-        ErrorCase{"LoneCarriageReturn", "[ABCD]\n|a\rb", 2, 3, "control character U+000D"},
-        ErrorCase{"UnknownLine", "[ABCD]\n  |indented", 2, 1, "expected [CODE], |info line"},
-        ErrorCase{"TooManyTargets", hostsdat_test::numbered_source(256), 256 * 3 - 2, 1,
-                  "more than 255 targets"}),
+    testing::Values(ErrorCase{.name = "CodeTooShort",
+                              .source = "[ABC]\n",
+                              .line = 1,
+                              .column = 2,
+                              .message = "exactly four characters between the brackets, found 3"},
+                    ErrorCase{.name = "CodeTooLong",
+                              .source = "# c\n[ABCDE]\n",
+                              .line = 2,
+                              .column = 2,
+                              .message = "found 5"},
+                    ErrorCase{.name = "CodeWithoutClosingBracket",
+                              .source = "[ABCD",
+                              .line = 1,
+                              .column = 6,
+                              .message = "ends with ']'"},
+                    ErrorCase{.name = "CodeWithoutCodePage437Byte",
+                              .source = "[AB\u20ACD]",
+                              .line = 1,
+                              .column = 4,
+                              .message = "'\u20AC' (U+20AC) has no code page 437 byte"},
+                    ErrorCase{
+                        .name = "CodeHoldingTheEndOfFileByte",
+                        .source = "[A\u2192CD]",
+                        .line = 1,
+                        .column = 3,
+                        .message = "is byte 0x1A: the reader takes it as the end of the file"},
+                    ErrorCase{.name = "CodeHoldingANul",
+                              .source = std::string("[AB\0D]", 6),
+                              .line = 1,
+                              .column = 4,
+                              .message = "control character U+0000"},
+                    ErrorCase{.name = "InfoLineBeforeAnyCode",
+                              .source = "\n|hello",
+                              .line = 2,
+                              .column = 1,
+                              .message = "before the first [CODE]"},
+                    ErrorCase{.name = "FifthInfoLine",
+                              .source = "[ABCD]\n|1\n|2\n|3\n|4\n|5\n",
+                              .line = 6,
+                              .column = 1,
+                              .message = "at most four info lines"},
+                    ErrorCase{.name = "InfoLineTooLong",
+                              .source = "[ABCD]\n|" + std::string(36, 'x'),
+                              .line = 2,
+                              .column = 37,
+                              .message = "36 characters long; at most 35"},
+                    ErrorCase{.name = "InfoLineTooLongInCharactersNotBytes",
+                              .source = "[ABCD]\n|" + std::string(35, 'x') + "\u00E9",
+                              .line = 2,
+                              .column = 37,
+                              .message = "36 characters long"},
+                    ErrorCase{.name = "CharacterWithoutCodePage437Byte",
+                              .source = "[ABCD]\n|price 5\u20AC",
+                              .line = 2,
+                              .column = 9,
+                              .message = "has no code page 437 byte"},
+                    ErrorCase{.name = "InvalidUtf8",
+                              .source = "[ABCD]\n|ab\xFF"
+                                        "cd",
+                              .line = 2,
+                              .column = 4,
+                              .message = "not valid UTF-8"},
+                    ErrorCase{.name = "OverlongUtf8",
+                              .source = "[ABCD]\n|\xC0\xAF",
+                              .line = 2,
+                              .column = 2,
+                              .message = "not valid UTF-8"},
+                    ErrorCase{.name = "TruncatedUtf8",
+                              .source = "[ABCD]\n|abc\xE2\x94",
+                              .line = 2,
+                              .column = 5,
+                              .message = "not valid UTF-8"},
+                    ErrorCase{.name = "EncodedSurrogate",
+                              .source = "[ABCD]\n|\xED\xA0\x80",
+                              .line = 2,
+                              .column = 2,
+                              .message = "not valid UTF-8"},
+                    ErrorCase{.name = "Tab",
+                              .source = "[ABCD]\n|a\tb",
+                              .line = 2,
+                              .column = 3,
+                              .message = "control character U+0009"},
+                    ErrorCase{.name = "LineFeedGlyph",
+                              .source = "[ABCD]\n|a\u25D9b",
+                              .line = 2,
+                              .column = 3,
+                              .message = "is byte 0x0A: the field read stops after it"},
+                    ErrorCase{.name = "CarriageReturnGlyph",
+                              .source = "[ABCD]\n|\u266A",
+                              .line = 2,
+                              .column = 2,
+                              .message = "is byte 0x0D: the reader skips it"},
+                    ErrorCase{.name = "LoneCarriageReturn",
+                              .source = "[ABCD]\n|a\rb",
+                              .line = 2,
+                              .column = 3,
+                              .message = "control character U+000D"},
+                    ErrorCase{.name = "UnknownLine",
+                              .source = "[ABCD]\n  |indented",
+                              .line = 2,
+                              .column = 1,
+                              .message = "expected [CODE], |info line"},
+                    ErrorCase{.name = "TooManyTargets",
+                              .source = hostsdat_test::numbered_source(256),
+                              .line = 256 * 3 - 2,
+                              .column = 1,
+                              .message = "more than 255 targets"}),
     test_support::case_name<ErrorCase>);
 
 TEST(SourceParser, ReportsEveryErrorInOneRun) {
@@ -127,10 +197,6 @@ struct LineCase {
     int line;                           // the one line every error is on
     std::vector<ExpectedError> errors;  // all of them, by column
 };
-
-void PrintTo(const LineCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class EveryErrorOfALine : public testing::TestWithParam<LineCase> {};
 
@@ -223,10 +289,6 @@ struct MessageCase {
     std::string message;    // the whole of it
 };
 
-void PrintTo(const MessageCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class ErrorMessage : public testing::TestWithParam<MessageCase> {};
 
 TEST_P(ErrorMessage, SaysWhatToWriteInstead) {
@@ -313,10 +375,6 @@ struct CodeCase {
     const char* message;  // expected within the warning
 };
 
-void PrintTo(const CodeCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class TypedCodes : public testing::TestWithParam<CodeCase> {};
 
 TEST_P(TypedCodes, WarnWhenACodeCannotBeTypedAsFourBytes) {
@@ -338,14 +396,25 @@ TEST_P(TypedCodes, WarnWhenACodeCannotBeTypedAsFourBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TypedCodes,
     testing::Values(
-        CodeCase{"LatinLetter", "Z\u00FCr1", 3,
-                 "'\u00FC' (U+00FC) is not printable ASCII: the program compares the four bytes "
-                 "typed for a code, and a UTF-8 terminal types this character as 2 bytes"},
-        CodeCase{"LowByteGlyph", "\u263AABC", 2, "(U+263A) is not printable ASCII"},
-        CodeCase{"GlyphOfByte7F", "AB\u2302C", 4, "as 3 bytes"},
-        CodeCase{"FirstOfSeveralOnly", "A\u2022\u00FCC", 3, "(U+2022)"},
-        CodeCase{"LettersDigitsAndBlanks", "r2 x", 0, ""},
-        CodeCase{"PrintableAsciiEnds", " ~{}", 0, ""}),
+        CodeCase{
+            .name = "LatinLetter",
+            .code = "Z\u00FCr1",
+            .column = 3,
+            .message =
+                "'\u00FC' (U+00FC) is not printable ASCII: the program compares the four bytes "
+                "typed for a code, and a UTF-8 terminal types this character as 2 bytes"},
+        CodeCase{.name = "LowByteGlyph",
+                 .code = "\u263AABC",
+                 .column = 2,
+                 .message = "(U+263A) is not printable ASCII"},
+        CodeCase{
+            .name = "GlyphOfByte7F", .code = "AB\u2302C", .column = 4, .message = "as 3 bytes"},
+        CodeCase{.name = "FirstOfSeveralOnly",
+                 .code = "A\u2022\u00FCC",
+                 .column = 3,
+                 .message = "(U+2022)"},
+        CodeCase{.name = "LettersDigitsAndBlanks", .code = "r2 x", .column = 0, .message = ""},
+        CodeCase{.name = "PrintableAsciiEnds", .code = " ~{}", .column = 0, .message = ""}),
     test_support::case_name<CodeCase>);
 
 struct TextCase {
@@ -353,10 +422,6 @@ struct TextCase {
     std::string bytes;
     bool source;
 };
-
-void PrintTo(const TextCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class SourceText : public testing::TestWithParam<TextCase> {};
 
@@ -366,16 +431,19 @@ TEST_P(SourceText, IsToldFromOtherFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SourceText,
-    testing::Values(TextCase{"StartingWithAComment", "# targets\n[ABCD]\n|x\n", true},
-                    TextCase{"StartingWithACodeLine", "[ABCD]\r\n|a\tb\r\n", true},
-                    TextCase{"StartingWithAnInfoLine", "\xEF\xBB\xBF|x", true},
-                    TextCase{"AfterBlankLines", "\n \t\r\n[AB", true}, TextCase{"Empty", "", false},
-                    TextCase{"OnlyBlankLines", "\n  \n", false},
-                    TextCase{"OtherText", "hello\n[ABCD]\n", false},
-                    TextCase{"ControlByte", "[ABCD]\n|\x01\n", false},
-                    TextCase{"DirectoryWhoseCountIsTheCommentByte",
-                             hostsdat_test::built_directory(hostsdat_test::numbered_source('#')),
-                             false}),
+    testing::Values(
+        TextCase{
+            .name = "StartingWithAComment", .bytes = "# targets\n[ABCD]\n|x\n", .source = true},
+        TextCase{.name = "StartingWithACodeLine", .bytes = "[ABCD]\r\n|a\tb\r\n", .source = true},
+        TextCase{.name = "StartingWithAnInfoLine", .bytes = "\xEF\xBB\xBF|x", .source = true},
+        TextCase{.name = "AfterBlankLines", .bytes = "\n \t\r\n[AB", .source = true},
+        TextCase{.name = "Empty", .bytes = "", .source = false},
+        TextCase{.name = "OnlyBlankLines", .bytes = "\n  \n", .source = false},
+        TextCase{.name = "OtherText", .bytes = "hello\n[ABCD]\n", .source = false},
+        TextCase{.name = "ControlByte", .bytes = "[ABCD]\n|\x01\n", .source = false},
+        TextCase{.name = "DirectoryWhoseCountIsTheCommentByte",
+                 .bytes = hostsdat_test::built_directory(hostsdat_test::numbered_source('#')),
+                 .source = false}),
     test_support::case_name<TextCase>);
 
 TEST(SourceParser, AcceptsExactly255TargetsAndThirtyFiveCharacterLines) {

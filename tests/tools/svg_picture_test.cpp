@@ -1,5 +1,5 @@
 #include "tools/screenshots/svg_picture.h"
-#include "testing/case_name.h"
+#include "testing/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -68,53 +68,64 @@ TEST_P(SvgRow, DrawsTheRowAsExpected) {
 INSTANTIATE_TEST_SUITE_P(
     Cells, SvgRow,
     testing::Values(
-        RowCase{"EqualColoursShareOneRun",
-                {cell('0'), cell('1'), cell('1')},
+        RowCase{
+            .name = "EqualColoursShareOneRun",
+            .cells = {cell('0'), cell('1'), cell('1')},
+            .text =
                 {"<text y=\"16\" data-row=\"1\"><tspan x=\"0 10 20\" fill=\"#00aa00\">011</tspan>"
                  "</text>"},
-                {}},
-        RowCase{"AColourChangeStartsARun",
-                {cell('0'), cell('1', blue)},
-                {"<text y=\"16\" data-row=\"1\"><tspan x=\"0\" fill=\"#00aa00\">0</tspan>"
-                 "<tspan x=\"10\" fill=\"#0000aa\">1</tspan></text>"},
-                {}},
-        RowCase{"BlanksInsideARunStayAndBlanksAroundItGo",
-                {cell(' '), cell('A'), cell(' ', blue), cell('B'), cell(' ')},
+            .rects = {}},
+        RowCase{.name = "AColourChangeStartsARun",
+                .cells = {cell('0'), cell('1', blue)},
+                .text = {"<text y=\"16\" data-row=\"1\"><tspan x=\"0\" fill=\"#00aa00\">0</tspan>"
+                         "<tspan x=\"10\" fill=\"#0000aa\">1</tspan></text>"},
+                .rects = {}},
+        RowCase{
+            .name = "BlanksInsideARunStayAndBlanksAroundItGo",
+            .cells = {cell(' '), cell('A'), cell(' ', blue), cell('B'), cell(' ')},
+            .text =
                 {"<text y=\"16\" data-row=\"1\"><tspan x=\"10 20 30\" fill=\"#00aa00\">A B</tspan>"
                  "</text>"},
-                {}},
-        RowCase{"ABlankBeforeAnotherColourEndsTheRun",
-                {cell('A'), cell(' '), cell('B', blue)},
-                {"<text y=\"16\" data-row=\"1\"><tspan x=\"0\" fill=\"#00aa00\">A</tspan>"
-                 "<tspan x=\"20\" fill=\"#0000aa\">B</tspan></text>"},
-                {}},
-        RowCase{"MarkupCharactersAreEscaped",
-                {cell('<'), cell('&'), cell('>')},
-                {"<text y=\"16\" data-row=\"1\"><tspan x=\"0 10 20\" fill=\"#00aa00\">"
-                 "&lt;&amp;&gt;</tspan></text>"},
-                {}},
-        RowCase{"CharactersBeyondAsciiAreReferences",
-                {cell(U'\u250C'), cell(U'\u00B0')},
-                {"<text y=\"16\" data-row=\"1\"><tspan x=\"0 10\" fill=\"#00aa00\">"
-                 "&#x250C;&#xB0;</tspan></text>"},
-                {}},
-        RowCase{"DefaultColoursAreLightGreyOnBlack",
-                {cell('x', std::nullopt, std::nullopt)},
+            .rects = {}},
+        RowCase{.name = "ABlankBeforeAnotherColourEndsTheRun",
+                .cells = {cell('A'), cell(' '), cell('B', blue)},
+                .text = {"<text y=\"16\" data-row=\"1\"><tspan x=\"0\" fill=\"#00aa00\">A</tspan>"
+                         "<tspan x=\"20\" fill=\"#0000aa\">B</tspan></text>"},
+                .rects = {}},
+        RowCase{.name = "MarkupCharactersAreEscaped",
+                .cells = {cell('<'), cell('&'), cell('>')},
+                .text = {"<text y=\"16\" data-row=\"1\"><tspan x=\"0 10 20\" fill=\"#00aa00\">"
+                         "&lt;&amp;&gt;</tspan></text>"},
+                .rects = {}},
+        RowCase{.name = "CharactersBeyondAsciiAreReferences",
+                .cells = {cell(U'\u250C'), cell(U'\u00B0')},
+                .text = {"<text y=\"16\" data-row=\"1\"><tspan x=\"0 10\" fill=\"#00aa00\">"
+                         "&#x250C;&#xB0;</tspan></text>"},
+                .rects = {}},
+        RowCase{
+            .name = "DefaultColoursAreLightGreyOnBlack",
+            .cells = {cell('x', std::nullopt, std::nullopt)},
+            .text =
                 {"<text y=\"16\" data-row=\"1\"><tspan x=\"0\" fill=\"#aaaaaa\">x</tspan></text>"},
-                {}},
-        RowCase{"ABlankRowHasNoText", {cell(' '), cell(' ', blue)}, {}, {}},
-        RowCase{"EqualBackgroundsShareOneRectangle",
-                {cell(' ', green, blue), cell(' ', green, blue), cell(' ', green, 0)},
-                {},
-                {"<rect x=\"0\" y=\"0\" width=\"20\" height=\"20\" fill=\"#0000aa\"/>"}},
-        RowCase{"AFullBlockIsARectangleInItsForeground",
-                {cell(U'\u2588', white), cell(U'\u2588', white)},
-                {},
-                {"<rect x=\"0\" y=\"0\" width=\"20\" height=\"20\" fill=\"#ffffff\"/>"}},
-        RowCase{"AColourOutsideThePaletteIsTheDefault",
-                {cell('x', 200, 300)},
+            .rects = {}},
+        RowCase{.name = "ABlankRowHasNoText",
+                .cells = {cell(' '), cell(' ', blue)},
+                .text = {},
+                .rects = {}},
+        RowCase{.name = "EqualBackgroundsShareOneRectangle",
+                .cells = {cell(' ', green, blue), cell(' ', green, blue), cell(' ', green, 0)},
+                .text = {},
+                .rects = {"<rect x=\"0\" y=\"0\" width=\"20\" height=\"20\" fill=\"#0000aa\"/>"}},
+        RowCase{.name = "AFullBlockIsARectangleInItsForeground",
+                .cells = {cell(U'\u2588', white), cell(U'\u2588', white)},
+                .text = {},
+                .rects = {"<rect x=\"0\" y=\"0\" width=\"20\" height=\"20\" fill=\"#ffffff\"/>"}},
+        RowCase{
+            .name = "AColourOutsideThePaletteIsTheDefault",
+            .cells = {cell('x', 200, 300)},
+            .text =
                 {"<text y=\"16\" data-row=\"1\"><tspan x=\"0\" fill=\"#aaaaaa\">x</tspan></text>"},
-                {}}),
+            .rects = {}}),
     test_support::case_name<RowCase>);
 
 TEST(SvgPicture, CoversTheScreenInTenByTwentyPixelCellsUnderItsTitle) {

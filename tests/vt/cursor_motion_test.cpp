@@ -1,5 +1,5 @@
 #include "vt/cursor_motion.h"
-#include "testing/case_name.h"
+#include "testing/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "recording_sink.h"
-#include "test_terminals.h"
+#include "tests/vt/recording_sink.h"
+#include "tests/vt/test_terminals.h"
 #include "vt/capabilities.h"
 #include "vt/glyph_table.h"
 

@@ -9,7 +9,8 @@
 
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "testing/case_name.h"
+#include "testing/support/case_name.h"
+#include "testing/support/keys.h"
 
 namespace console {
 
@@ -21,24 +22,22 @@ static void PrintTo(const KeyEvent& event, std::ostream* os) {
 
 namespace {
 
+using test_support::press;
+using test_support::PrintTo;
 using vt::KeyDecoder;
 
 constexpr std::uint32_t shift = shift_pressed;
 constexpr std::uint32_t ctrl = left_ctrl_pressed;
 constexpr std::uint32_t alt = left_alt_pressed;
 
-KeyEvent key(std::uint16_t virtual_key, std::uint8_t character = 0, std::uint32_t modifiers = 0) {
-    return KeyEvent{true, virtual_key, modifiers, character};
-}
-
 // A character outside ASCII: typed, but from no key the table knows.
 KeyEvent typed(std::uint8_t character, std::uint32_t modifiers = 0) {
-    return key(0, character, modifiers);
+    return press(0, character, modifiers);
 }
 
-const KeyEvent esc_key = key(0x1B, 27);
-const KeyEvent up = key(0x26);
-const KeyEvent f1 = key(0x70);
+const KeyEvent esc_key = press(vk_escape, 27);
+const KeyEvent up = press(vk_up);
+const KeyEvent f1 = press(vk_f1);
 
 std::vector<KeyEvent> all_events(const KeyDecoder& decoder) {
     return {decoder.events().begin(), decoder.events().end()};
@@ -51,10 +50,6 @@ struct DecodeCase {
     bool needs_timeout = false;  // the last key is decided only once the ESC wait is over
     bool utf8 = true;
 };
-
-void PrintTo(const DecodeCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 std::string case_name(const testing::TestParamInfo<DecodeCase>& info) {
     return info.param.name;
@@ -90,88 +85,128 @@ TEST_P(DecodeBytes, OneByteAtATimeAtCloseIntervals) {
 INSTANTIATE_TEST_SUITE_P(
     TerminalKeys, DecodeBytes,
     testing::Values(
-        DecodeCase{"Up", "\x1b[A", {up}}, DecodeCase{"Down", "\x1b[B", {key(0x28)}},
-        DecodeCase{"Right", "\x1b[C", {key(0x27)}}, DecodeCase{"Left", "\x1b[D", {key(0x25)}},
-        DecodeCase{"ApplicationUp", "\x1bOA", {up}},
-        DecodeCase{"ApplicationLeft", "\x1bOD", {key(0x25)}},
-        DecodeCase{"CtrlUp", "\x1b[1;5A", {key(0x26, 0, ctrl)}},
-        DecodeCase{"ShiftF1", "\x1b[1;2P", {key(0x70, 0, shift)}}, DecodeCase{"F1", "\x1bOP", {f1}},
-        DecodeCase{"F4", "\x1bOS", {key(0x73)}}, DecodeCase{"F1Vt220", "\x1b[11~", {f1}},
-        DecodeCase{"F5", "\x1b[15~", {key(0x74)}},
-        DecodeCase{"ShiftF5", "\x1b[15;2~", {key(0x74, 0, shift)}},
-        DecodeCase{"F6", "\x1b[17~", {key(0x75)}}, DecodeCase{"F10", "\x1b[21~", {key(0x79)}},
-        DecodeCase{"F11", "\x1b[23~", {key(0x7A)}}, DecodeCase{"F12", "\x1b[24~", {key(0x7B)}},
-        DecodeCase{"LinuxConsoleF1", "\x1b[[A", {f1}},
-        DecodeCase{"LinuxConsoleF5", "\x1b[[E", {key(0x74)}},
-        DecodeCase{"HomeNumbered", "\x1b[1~", {key(0x24)}},
-        DecodeCase{"HomeLettered", "\x1b[H", {key(0x24)}},
-        DecodeCase{"HomeApplication", "\x1bOH", {key(0x24)}},
-        DecodeCase{"HomeRxvt", "\x1b[7~", {key(0x24)}},
-        DecodeCase{"EndNumbered", "\x1b[4~", {key(0x23)}},
-        DecodeCase{"EndLettered", "\x1b[F", {key(0x23)}},
-        DecodeCase{"EndRxvt", "\x1b[8~", {key(0x23)}}, DecodeCase{"Insert", "\x1b[2~", {key(0x2D)}},
-        DecodeCase{"Delete", "\x1b[3~", {key(0x2E)}}, DecodeCase{"PageUp", "\x1b[5~", {key(0x21)}},
-        DecodeCase{"PageDown", "\x1b[6~", {key(0x22)}},
-        DecodeCase{"ShiftTab", "\x1b[Z", {key(0x09, 9, shift)}},
-        DecodeCase{"Esc", "\x1b", {esc_key}, true}, DecodeCase{"Backspace", "\x7f", {key(0x08, 8)}},
-        DecodeCase{"Enter", "\r", {key(0x0D, 13)}},
-        DecodeCase{"CtrlEnter", "\n", {key(0x0D, 10, ctrl)}},
-        DecodeCase{"Tab", "\t", {key(0x09, 9)}}, DecodeCase{"CtrlC", "\x03", {key('C', 3, ctrl)}},
-        DecodeCase{"CtrlH", "\x08", {key('H', 8, ctrl)}},
-        DecodeCase{"CtrlA", "\x01", {key('A', 1, ctrl)}},
-        DecodeCase{"CtrlZ", "\x1a", {key('Z', 26, ctrl)}},
-        DecodeCase{"CtrlSpace", std::string(1, '\0'), {key(0x20, 0, ctrl)}},
-        DecodeCase{"CtrlBackslash", "\x1c", {key(0xDC, 0x1C, ctrl)}},
-        DecodeCase{"CtrlRightBracket", "\x1d", {key(0xDD, 0x1D, ctrl)}},
-        DecodeCase{"CtrlCaret", "\x1e", {key(0x36, 0x1E, ctrl)}},
-        DecodeCase{"CtrlUnderscore", "\x1f", {key(0xBD, 0x1F, ctrl)}},
-        DecodeCase{"KeypadEnterApplication", "\x1bOM", {key(0x0D, 13)}},
-        DecodeCase{"KeypadStarApplication", "\x1bOj", {key(0x6A, '*')}},
-        DecodeCase{"KeypadSevenApplication", "\x1bOw", {key(0x67, '7')}}),
+        DecodeCase{.name = "Up", .bytes = "\x1b[A", .expected = {up}},
+        DecodeCase{.name = "Down", .bytes = "\x1b[B", .expected = {press(vk_down)}},
+        DecodeCase{.name = "Right", .bytes = "\x1b[C", .expected = {press(vk_right)}},
+        DecodeCase{.name = "Left", .bytes = "\x1b[D", .expected = {press(vk_left)}},
+        DecodeCase{.name = "ApplicationUp", .bytes = "\x1bOA", .expected = {up}},
+        DecodeCase{.name = "ApplicationLeft", .bytes = "\x1bOD", .expected = {press(vk_left)}},
+        DecodeCase{.name = "CtrlUp", .bytes = "\x1b[1;5A", .expected = {press(vk_up, 0, ctrl)}},
+        DecodeCase{.name = "ShiftF1", .bytes = "\x1b[1;2P", .expected = {press(vk_f1, 0, shift)}},
+        DecodeCase{.name = "F1", .bytes = "\x1bOP", .expected = {f1}},
+        DecodeCase{.name = "F4", .bytes = "\x1bOS", .expected = {press(vk_f4)}},
+        DecodeCase{.name = "F1Vt220", .bytes = "\x1b[11~", .expected = {f1}},
+        DecodeCase{.name = "F5", .bytes = "\x1b[15~", .expected = {press(vk_f5)}},
+        DecodeCase{.name = "ShiftF5", .bytes = "\x1b[15;2~", .expected = {press(vk_f5, 0, shift)}},
+        DecodeCase{.name = "F6", .bytes = "\x1b[17~", .expected = {press(vk_f6)}},
+        DecodeCase{.name = "F10", .bytes = "\x1b[21~", .expected = {press(vk_f10)}},
+        DecodeCase{.name = "F11", .bytes = "\x1b[23~", .expected = {press(vk_f11)}},
+        DecodeCase{.name = "F12", .bytes = "\x1b[24~", .expected = {press(vk_f12)}},
+        DecodeCase{.name = "LinuxConsoleF1", .bytes = "\x1b[[A", .expected = {f1}},
+        DecodeCase{.name = "LinuxConsoleF5", .bytes = "\x1b[[E", .expected = {press(vk_f5)}},
+        DecodeCase{.name = "HomeNumbered", .bytes = "\x1b[1~", .expected = {press(vk_home)}},
+        DecodeCase{.name = "HomeLettered", .bytes = "\x1b[H", .expected = {press(vk_home)}},
+        DecodeCase{.name = "HomeApplication", .bytes = "\x1bOH", .expected = {press(vk_home)}},
+        DecodeCase{.name = "HomeRxvt", .bytes = "\x1b[7~", .expected = {press(vk_home)}},
+        DecodeCase{.name = "EndNumbered", .bytes = "\x1b[4~", .expected = {press(vk_end)}},
+        DecodeCase{.name = "EndLettered", .bytes = "\x1b[F", .expected = {press(vk_end)}},
+        DecodeCase{.name = "EndRxvt", .bytes = "\x1b[8~", .expected = {press(vk_end)}},
+        DecodeCase{.name = "Insert", .bytes = "\x1b[2~", .expected = {press(vk_insert)}},
+        DecodeCase{.name = "Delete", .bytes = "\x1b[3~", .expected = {press(vk_delete)}},
+        DecodeCase{.name = "PageUp", .bytes = "\x1b[5~", .expected = {press(vk_page_up)}},
+        DecodeCase{.name = "PageDown", .bytes = "\x1b[6~", .expected = {press(vk_page_down)}},
+        DecodeCase{.name = "ShiftTab", .bytes = "\x1b[Z", .expected = {press(vk_tab, 9, shift)}},
+        DecodeCase{.name = "Esc", .bytes = "\x1b", .expected = {esc_key}, .needs_timeout = true},
+        DecodeCase{.name = "Backspace", .bytes = "\x7f", .expected = {press(vk_backspace, 8)}},
+        DecodeCase{.name = "Enter", .bytes = "\r", .expected = {press(vk_enter, 13)}},
+        DecodeCase{.name = "CtrlEnter", .bytes = "\n", .expected = {press(vk_enter, 10, ctrl)}},
+        DecodeCase{.name = "Tab", .bytes = "\t", .expected = {press(vk_tab, 9)}},
+        DecodeCase{.name = "CtrlC", .bytes = "\x03", .expected = {press('C', 3, ctrl)}},
+        DecodeCase{.name = "CtrlH", .bytes = "\x08", .expected = {press('H', 8, ctrl)}},
+        DecodeCase{.name = "CtrlA", .bytes = "\x01", .expected = {press('A', 1, ctrl)}},
+        DecodeCase{.name = "CtrlZ", .bytes = "\x1a", .expected = {press('Z', 26, ctrl)}},
+        DecodeCase{.name = "CtrlSpace",
+                   .bytes = std::string(1, '\0'),
+                   .expected = {press(vk_space, 0, ctrl)}},
+        DecodeCase{.name = "CtrlBackslash",
+                   .bytes = "\x1c",
+                   .expected = {press(vk_backslash, 0x1C, ctrl)}},
+        DecodeCase{.name = "CtrlRightBracket",
+                   .bytes = "\x1d",
+                   .expected = {press(vk_right_bracket, 0x1D, ctrl)}},
+        DecodeCase{.name = "CtrlCaret", .bytes = "\x1e", .expected = {press(0x36, 0x1E, ctrl)}},
+        DecodeCase{
+            .name = "CtrlUnderscore", .bytes = "\x1f", .expected = {press(vk_minus, 0x1F, ctrl)}},
+        DecodeCase{
+            .name = "KeypadEnterApplication", .bytes = "\x1bOM", .expected = {press(vk_enter, 13)}},
+        DecodeCase{.name = "KeypadStarApplication",
+                   .bytes = "\x1bOj",
+                   .expected = {press(vk_keypad_multiply, '*')}},
+        DecodeCase{.name = "KeypadSevenApplication",
+                   .bytes = "\x1bOw",
+                   .expected = {press(vk_keypad_7, '7')}}),
     case_name);
 
-INSTANTIATE_TEST_SUITE_P(UsLayoutCharacters, DecodeBytes,
-                         testing::Values(DecodeCase{"LowerLetter", "a", {key('A', 'a')}},
-                                         DecodeCase{"UpperLetter", "A", {key('A', 'A', shift)}},
-                                         DecodeCase{"Digit", "7", {key('7', '7')}},
-                                         DecodeCase{"ShiftedDigit", "!", {key('1', '!', shift)}},
-                                         DecodeCase{"ShiftedZero", ")", {key('0', ')', shift)}},
-                                         DecodeCase{"Slash", "/", {key(0xBF, '/')}},
-                                         DecodeCase{"QuestionMark", "?", {key(0xBF, '?', shift)}},
-                                         DecodeCase{"Space", " ", {key(0x20, ' ')}},
-                                         DecodeCase{"Tilde", "~", {key(0xC0, '~', shift)}},
-                                         DecodeCase{"DoubleQuote", "\"", {key(0xDE, '"', shift)}},
-                                         DecodeCase{"Backslash", "\\", {key(0xDC, '\\')}},
-                                         // Typed by the keypad too, read as the main keys.
-                                         DecodeCase{"Asterisk", "*", {key('8', '*', shift)}},
-                                         DecodeCase{"Plus", "+", {key(0xBB, '+', shift)}},
-                                         DecodeCase{"Minus", "-", {key(0xBD, '-')}},
-                                         DecodeCase{"FullStop", ".", {key(0xBE, '.')}},
-                                         DecodeCase{
-                                             "SeveralKeysInOneRead",
-                                             "ab\x1b[Ac",
-                                             {key('A', 'a'), key('B', 'b'), up, key('C', 'c')}}),
-                         case_name);
+INSTANTIATE_TEST_SUITE_P(
+    UsLayoutCharacters, DecodeBytes,
+    testing::Values(
+        DecodeCase{.name = "LowerLetter", .bytes = "a", .expected = {press('A', 'a')}},
+        DecodeCase{.name = "UpperLetter", .bytes = "A", .expected = {press('A', 'A', shift)}},
+        DecodeCase{.name = "Digit", .bytes = "7", .expected = {press('7', '7')}},
+        DecodeCase{.name = "ShiftedDigit", .bytes = "!", .expected = {press('1', '!', shift)}},
+        DecodeCase{.name = "ShiftedZero", .bytes = ")", .expected = {press('0', ')', shift)}},
+        DecodeCase{.name = "Slash", .bytes = "/", .expected = {press(vk_slash, '/')}},
+        DecodeCase{.name = "QuestionMark", .bytes = "?", .expected = {press(vk_slash, '?', shift)}},
+        DecodeCase{.name = "Space", .bytes = " ", .expected = {press(vk_space, ' ')}},
+        DecodeCase{.name = "Tilde", .bytes = "~", .expected = {press(vk_grave_accent, '~', shift)}},
+        DecodeCase{
+            .name = "DoubleQuote", .bytes = "\"", .expected = {press(vk_apostrophe, '"', shift)}},
+        DecodeCase{.name = "Backslash", .bytes = "\\", .expected = {press(vk_backslash, '\\')}},
+        // Typed by the keypad too, read as the main keys.
+        DecodeCase{.name = "Asterisk", .bytes = "*", .expected = {press('8', '*', shift)}},
+        DecodeCase{.name = "Plus", .bytes = "+", .expected = {press(vk_equals, '+', shift)}},
+        DecodeCase{.name = "Minus", .bytes = "-", .expected = {press(vk_minus, '-')}},
+        DecodeCase{.name = "FullStop", .bytes = ".", .expected = {press(vk_full_stop, '.')}},
+        DecodeCase{.name = "SeveralKeysInOneRead",
+                   .bytes = "ab\x1b[Ac",
+                   .expected = {press('A', 'a'), press('B', 'b'), up, press('C', 'c')}}),
+    case_name);
 
 // xterm's modifier parameter is 1 + (Shift 1, Alt 2, Ctrl 4, Meta 8); rxvt has
 // suffixes and letters of its own.
 INSTANTIATE_TEST_SUITE_P(
     Modifiers, DecodeBytes,
-    testing::Values(DecodeCase{"ShiftUp", "\x1b[1;2A", {key(0x26, 0, shift)}},
-                    DecodeCase{"AltUp", "\x1b[1;3A", {key(0x26, 0, alt)}},
-                    DecodeCase{"CtrlShiftUp", "\x1b[1;6A", {key(0x26, 0, ctrl | shift)}},
-                    DecodeCase{"CtrlAltShiftEnd", "\x1b[1;8F", {key(0x23, 0, ctrl | alt | shift)}},
-                    DecodeCase{"MetaCountsAsAlt", "\x1b[1;9A", {key(0x26, 0, alt)}},
-                    DecodeCase{"EmptyFirstParameter", "\x1b[;5A", {key(0x26, 0, ctrl)}},
-                    DecodeCase{"CtrlDelete", "\x1b[3;5~", {key(0x2E, 0, ctrl)}},
-                    DecodeCase{"AltF12", "\x1b[24;3~", {key(0x7B, 0, alt)}},
-                    DecodeCase{"CtrlF1Ss3", "\x1bO1;5P", {key(0x70, 0, ctrl)}},
-                    DecodeCase{"ShiftF1Ss3ModifierOnly", "\x1bO2P", {key(0x70, 0, shift)}},
-                    DecodeCase{"RxvtShiftInsert", "\x1b[2$", {key(0x2D, 0, shift)}},
-                    DecodeCase{"RxvtCtrlF1", "\x1b[11^", {key(0x70, 0, ctrl)}},
-                    DecodeCase{"RxvtCtrlShiftDelete", "\x1b[3@", {key(0x2E, 0, ctrl | shift)}},
-                    DecodeCase{"RxvtShiftUp", "\x1b[a", {key(0x26, 0, shift)}},
-                    DecodeCase{"RxvtCtrlLeft", "\x1bOd", {key(0x25, 0, ctrl)}}),
+    testing::Values(
+        DecodeCase{.name = "ShiftUp", .bytes = "\x1b[1;2A", .expected = {press(vk_up, 0, shift)}},
+        DecodeCase{.name = "AltUp", .bytes = "\x1b[1;3A", .expected = {press(vk_up, 0, alt)}},
+        DecodeCase{.name = "CtrlShiftUp",
+                   .bytes = "\x1b[1;6A",
+                   .expected = {press(vk_up, 0, ctrl | shift)}},
+        DecodeCase{.name = "CtrlAltShiftEnd",
+                   .bytes = "\x1b[1;8F",
+                   .expected = {press(vk_end, 0, ctrl | alt | shift)}},
+        DecodeCase{
+            .name = "MetaCountsAsAlt", .bytes = "\x1b[1;9A", .expected = {press(vk_up, 0, alt)}},
+        DecodeCase{.name = "EmptyFirstParameter",
+                   .bytes = "\x1b[;5A",
+                   .expected = {press(vk_up, 0, ctrl)}},
+        DecodeCase{
+            .name = "CtrlDelete", .bytes = "\x1b[3;5~", .expected = {press(vk_delete, 0, ctrl)}},
+        DecodeCase{.name = "AltF12", .bytes = "\x1b[24;3~", .expected = {press(vk_f12, 0, alt)}},
+        DecodeCase{.name = "CtrlF1Ss3", .bytes = "\x1bO1;5P", .expected = {press(vk_f1, 0, ctrl)}},
+        DecodeCase{.name = "ShiftF1Ss3ModifierOnly",
+                   .bytes = "\x1bO2P",
+                   .expected = {press(vk_f1, 0, shift)}},
+        DecodeCase{.name = "RxvtShiftInsert",
+                   .bytes = "\x1b[2$",
+                   .expected = {press(vk_insert, 0, shift)}},
+        DecodeCase{.name = "RxvtCtrlF1", .bytes = "\x1b[11^", .expected = {press(vk_f1, 0, ctrl)}},
+        DecodeCase{.name = "RxvtCtrlShiftDelete",
+                   .bytes = "\x1b[3@",
+                   .expected = {press(vk_delete, 0, ctrl | shift)}},
+        DecodeCase{.name = "RxvtShiftUp", .bytes = "\x1b[a", .expected = {press(vk_up, 0, shift)}},
+        DecodeCase{
+            .name = "RxvtCtrlLeft", .bytes = "\x1bOd", .expected = {press(vk_left, 0, ctrl)}}),
     case_name);
 
 // Alt+key arrives as ESC and the key's bytes; the Alt+letter keeps its character,
@@ -179,27 +214,48 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     AltCombinations, DecodeBytes,
     testing::Values(
-        DecodeCase{"AltA",
-                   "\x1b"
-                   "a",
-                   {key('A', 'a', alt)}},
-        DecodeCase{"AltShiftA",
-                   "\x1b"
-                   "A",
-                   {key('A', 'A', alt | shift)}},
-        DecodeCase{"AltCtrlA", "\x1b\x01", {key('A', 1, alt | ctrl)}},
-        DecodeCase{"AltBackspace", "\x1b\x7f", {key(0x08, 8, alt)}},
-        DecodeCase{"AltEnter", "\x1b\r", {key(0x0D, 13, alt)}},
-        DecodeCase{"AltEAcute", "\x1b\xc3\xa9", {typed(0x82, alt)}},
-        DecodeCase{"AltEsc", "\x1b\x1b", {key(0x1B, 27, alt)}, true},
-        DecodeCase{"AltEscThenLetter", "\x1b\x1bx", {key(0x1B, 27, alt), key('X', 'x')}},
-        DecodeCase{"EscPrefixedSequenceIsAltKey", "\x1b\x1b[A", {key(0x26, 0, alt)}},
-        DecodeCase{"AltOpenBracketAlone", "\x1b[", {key(0xDB, '[', alt)}, true},
-        DecodeCase{"AltShiftOAlone", "\x1bO", {key('O', 'O', alt | shift)}, true},
-        DecodeCase{"AltCloseBracketAlone", "\x1b]", {key(0xDD, ']', alt)}, true},
+        DecodeCase{.name = "AltA",
+                   .bytes = "\x1b"
+                            "a",
+                   .expected = {press('A', 'a', alt)}},
+        DecodeCase{.name = "AltShiftA",
+                   .bytes = "\x1b"
+                            "A",
+                   .expected = {press('A', 'A', alt | shift)}},
         DecodeCase{
-            "AltOpenBracketThenCtrlC", "\x1b[\x03", {key(0xDB, '[', alt), key('C', 3, ctrl)}},
-        DecodeCase{"AltShiftOThenEnter", "\x1bO\r", {key('O', 'O', alt | shift), key(0x0D, 13)}}),
+            .name = "AltCtrlA", .bytes = "\x1b\x01", .expected = {press('A', 1, alt | ctrl)}},
+        DecodeCase{
+            .name = "AltBackspace", .bytes = "\x1b\x7f", .expected = {press(vk_backspace, 8, alt)}},
+        DecodeCase{.name = "AltEnter", .bytes = "\x1b\r", .expected = {press(vk_enter, 13, alt)}},
+        DecodeCase{.name = "AltEAcute", .bytes = "\x1b\xc3\xa9", .expected = {typed(0x82, alt)}},
+        DecodeCase{.name = "AltEsc",
+                   .bytes = "\x1b\x1b",
+                   .expected = {press(vk_escape, 27, alt)},
+                   .needs_timeout = true},
+        DecodeCase{.name = "AltEscThenLetter",
+                   .bytes = "\x1b\x1bx",
+                   .expected = {press(vk_escape, 27, alt), press('X', 'x')}},
+        DecodeCase{.name = "EscPrefixedSequenceIsAltKey",
+                   .bytes = "\x1b\x1b[A",
+                   .expected = {press(vk_up, 0, alt)}},
+        DecodeCase{.name = "AltOpenBracketAlone",
+                   .bytes = "\x1b[",
+                   .expected = {press(vk_left_bracket, '[', alt)},
+                   .needs_timeout = true},
+        DecodeCase{.name = "AltShiftOAlone",
+                   .bytes = "\x1bO",
+                   .expected = {press('O', 'O', alt | shift)},
+                   .needs_timeout = true},
+        DecodeCase{.name = "AltCloseBracketAlone",
+                   .bytes = "\x1b]",
+                   .expected = {press(vk_right_bracket, ']', alt)},
+                   .needs_timeout = true},
+        DecodeCase{.name = "AltOpenBracketThenCtrlC",
+                   .bytes = "\x1b[\x03",
+                   .expected = {press(vk_left_bracket, '[', alt), press('C', 3, ctrl)}},
+        DecodeCase{.name = "AltShiftOThenEnter",
+                   .bytes = "\x1bO\r",
+                   .expected = {press('O', 'O', alt | shift), press(vk_enter, 13)}}),
     case_name);
 
 // Reports and sequences of no known key are skipped whole; the key after them
@@ -207,101 +263,147 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     SkippedInput, DecodeBytes,
     testing::Values(
-        DecodeCase{"UnknownNumberedKey", "\x1b[99~x", {key('X', 'x')}},
-        DecodeCase{"UnknownFinalByte", "\x1b[5zx", {key('X', 'x')}},
-        DecodeCase{"UnknownSs3", "\x1bOzx", {key('X', 'x')}},
-        DecodeCase{"SgrMouseReport", "\x1b[<0;12;5Mx", {key('X', 'x')}},
-        DecodeCase{"SgrMouseRelease", "\x1b[<0;12;5mx", {key('X', 'x')}},
-        DecodeCase{"X10MouseReport", "\x1b[M !\"x", {key('X', 'x')}},
-        DecodeCase{"X10MouseReportWithHighBytes", "\x1b[M\xe0\xff\x80x", {key('X', 'x')}},
-        DecodeCase{"FocusIn", "\x1b[Ix", {key('X', 'x')}},
-        DecodeCase{"FocusOut", "\x1b[Ox", {key('X', 'x')}},
-        DecodeCase{"ModeReportWithIntermediate", "\x1b[?1;2$yx", {key('X', 'x')}},
-        DecodeCase{"CursorPositionReport", "\x1b[12;40Rx", {key('X', 'x')}},
-        DecodeCase{"SubParameters", "\x1b[1;2:3Ax", {key('X', 'x')}},
-        DecodeCase{"TooManyParameters", "\x1b[1;2;3;4;5Ax", {key('X', 'x')}},
-        DecodeCase{"HugeParameter", "\x1b[99999999999999999999~x", {key('X', 'x')}},
-        DecodeCase{"ModifierOnAnUnknownKey", "\x1b[1;5Xx", {key('X', 'x')}},
-        DecodeCase{"OscEndedByBell", "\x1b]11;rgb:0000/0000/0000\ax", {key('X', 'x')}},
-        DecodeCase{"OscEndedByStringTerminator", "\x1b]0;title\x1b\\x", {key('X', 'x')}},
-        DecodeCase{"DcsReport", "\x1bP1$r0m\x1b\\x", {key('X', 'x')}},
-        DecodeCase{"ApcReport", "\x1b_Gi=1;OK\x1b\\x", {key('X', 'x')}},
-        DecodeCase{"StringCutByAKey", "\x1b]11;rgb\x1b[A", {up}},
-        DecodeCase{"SequenceCutByAControlByte", "\x1b[1;\r", {key(0x0D, 13)}},
-        DecodeCase{"SequenceCutByAnotherSequence", "\x1b[1\x1b[A", {up}},
-        DecodeCase{"EscBeforeAnUnknownSequenceIsEsc", "\x1b\x1b[<0;1;1M", {esc_key}},
-        DecodeCase{"IncompleteSequenceAtTheTimeout", "\x1b[1;5", {}, true}),
+        DecodeCase{
+            .name = "UnknownNumberedKey", .bytes = "\x1b[99~x", .expected = {press('X', 'x')}},
+        DecodeCase{.name = "UnknownFinalByte", .bytes = "\x1b[5zx", .expected = {press('X', 'x')}},
+        DecodeCase{.name = "UnknownSs3", .bytes = "\x1bOzx", .expected = {press('X', 'x')}},
+        DecodeCase{
+            .name = "SgrMouseReport", .bytes = "\x1b[<0;12;5Mx", .expected = {press('X', 'x')}},
+        DecodeCase{
+            .name = "SgrMouseRelease", .bytes = "\x1b[<0;12;5mx", .expected = {press('X', 'x')}},
+        DecodeCase{.name = "X10MouseReport", .bytes = "\x1b[M !\"x", .expected = {press('X', 'x')}},
+        DecodeCase{.name = "X10MouseReportWithHighBytes",
+                   .bytes = "\x1b[M\xe0\xff\x80x",
+                   .expected = {press('X', 'x')}},
+        DecodeCase{.name = "FocusIn", .bytes = "\x1b[Ix", .expected = {press('X', 'x')}},
+        DecodeCase{.name = "FocusOut", .bytes = "\x1b[Ox", .expected = {press('X', 'x')}},
+        DecodeCase{.name = "ModeReportWithIntermediate",
+                   .bytes = "\x1b[?1;2$yx",
+                   .expected = {press('X', 'x')}},
+        DecodeCase{
+            .name = "CursorPositionReport", .bytes = "\x1b[12;40Rx", .expected = {press('X', 'x')}},
+        DecodeCase{.name = "SubParameters", .bytes = "\x1b[1;2:3Ax", .expected = {press('X', 'x')}},
+        DecodeCase{.name = "TooManyParameters",
+                   .bytes = "\x1b[1;2;3;4;5Ax",
+                   .expected = {press('X', 'x')}},
+        DecodeCase{.name = "HugeParameter",
+                   .bytes = "\x1b[99999999999999999999~x",
+                   .expected = {press('X', 'x')}},
+        DecodeCase{
+            .name = "ModifierOnAnUnknownKey", .bytes = "\x1b[1;5Xx", .expected = {press('X', 'x')}},
+        DecodeCase{.name = "OscEndedByBell",
+                   .bytes = "\x1b]11;rgb:0000/0000/0000\ax",
+                   .expected = {press('X', 'x')}},
+        DecodeCase{.name = "OscEndedByStringTerminator",
+                   .bytes = "\x1b]0;title\x1b\\x",
+                   .expected = {press('X', 'x')}},
+        DecodeCase{
+            .name = "DcsReport", .bytes = "\x1bP1$r0m\x1b\\x", .expected = {press('X', 'x')}},
+        DecodeCase{
+            .name = "ApcReport", .bytes = "\x1b_Gi=1;OK\x1b\\x", .expected = {press('X', 'x')}},
+        DecodeCase{.name = "StringCutByAKey", .bytes = "\x1b]11;rgb\x1b[A", .expected = {up}},
+        DecodeCase{.name = "SequenceCutByAControlByte",
+                   .bytes = "\x1b[1;\r",
+                   .expected = {press(vk_enter, 13)}},
+        DecodeCase{
+            .name = "SequenceCutByAnotherSequence", .bytes = "\x1b[1\x1b[A", .expected = {up}},
+        DecodeCase{.name = "EscBeforeAnUnknownSequenceIsEsc",
+                   .bytes = "\x1b\x1b[<0;1;1M",
+                   .expected = {esc_key}},
+        DecodeCase{.name = "IncompleteSequenceAtTheTimeout",
+                   .bytes = "\x1b[1;5",
+                   .expected = {},
+                   .needs_timeout = true}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Utf8, DecodeBytes,
-    testing::Values(DecodeCase{"EAcute", "\xc3\xa9", {typed(0x82)}},
-                    DecodeCase{"Pound", "\xc2\xa3", {typed(0x9C)}},
-                    DecodeCase{"NTilde", "\xc3\xb1", {typed(0xA4)}},
-                    DecodeCase{"FullBlock", "\xe2\x96\x88", {typed(0xDB)}},
-                    DecodeCase{"EuroHasNoByteAndIsSkipped",
-                               "\xe2\x82\xac"
-                               "a",
-                               {key('A', 'a')}},
-                    DecodeCase{"FourByteCharacterIsSkipped",
-                               "\xf0\x9f\x98\x80"
-                               "a",
-                               {key('A', 'a')}},
-                    DecodeCase{"C1ControlIsSkipped",
-                               "\xc2\x9b"
-                               "a",
-                               {key('A', 'a')}},
-                    DecodeCase{"StrayContinuationByte",
-                               "\x80"
-                               "a",
-                               {key('A', 'a')}},
-                    DecodeCase{"TruncatedCharacter",
-                               "\xc3"
-                               "a",
-                               {key('A', 'a')}},
-                    DecodeCase{"TruncatedBeforeASequence", "\xe2\x96\x1b[A", {up}},
-                    DecodeCase{"Overlong",
-                               "\xc0\xaf\xe0\x80\xaf"
-                               "a",
-                               {key('A', 'a')}},
-                    DecodeCase{"Surrogate",
-                               "\xed\xa0\x80"
-                               "a",
-                               {key('A', 'a')}},
-                    DecodeCase{"BeyondUnicode",
-                               "\xf4\x90\x80\x80"
-                               "a",
-                               {key('A', 'a')}},
-                    DecodeCase{"InvalidLeadByte",
-                               "\xff"
-                               "a",
-                               {key('A', 'a')}},
-                    DecodeCase{"EscBeforeAnInvalidByteIsEsc",
-                               "\x1b\xff"
-                               "a",
-                               {esc_key, key('A', 'a')}},
-                    DecodeCase{"IncompleteAtTheTimeout", "\xe2\x96", {}, true}),
+    testing::Values(
+        DecodeCase{.name = "EAcute", .bytes = "\xc3\xa9", .expected = {typed(0x82)}},
+        DecodeCase{.name = "Pound", .bytes = "\xc2\xa3", .expected = {typed(0x9C)}},
+        DecodeCase{.name = "NTilde", .bytes = "\xc3\xb1", .expected = {typed(0xA4)}},
+        DecodeCase{.name = "FullBlock", .bytes = "\xe2\x96\x88", .expected = {typed(0xDB)}},
+        DecodeCase{.name = "EuroHasNoByteAndIsSkipped",
+                   .bytes = "\xe2\x82\xac"
+                            "a",
+                   .expected = {press('A', 'a')}},
+        DecodeCase{.name = "FourByteCharacterIsSkipped",
+                   .bytes = "\xf0\x9f\x98\x80"
+                            "a",
+                   .expected = {press('A', 'a')}},
+        DecodeCase{.name = "C1ControlIsSkipped",
+                   .bytes = "\xc2\x9b"
+                            "a",
+                   .expected = {press('A', 'a')}},
+        DecodeCase{.name = "StrayContinuationByte",
+                   .bytes = "\x80"
+                            "a",
+                   .expected = {press('A', 'a')}},
+        DecodeCase{.name = "TruncatedCharacter",
+                   .bytes = "\xc3"
+                            "a",
+                   .expected = {press('A', 'a')}},
+        DecodeCase{.name = "TruncatedBeforeASequence", .bytes = "\xe2\x96\x1b[A", .expected = {up}},
+        DecodeCase{.name = "Overlong",
+                   .bytes = "\xc0\xaf\xe0\x80\xaf"
+                            "a",
+                   .expected = {press('A', 'a')}},
+        DecodeCase{.name = "Surrogate",
+                   .bytes = "\xed\xa0\x80"
+                            "a",
+                   .expected = {press('A', 'a')}},
+        DecodeCase{.name = "BeyondUnicode",
+                   .bytes = "\xf4\x90\x80\x80"
+                            "a",
+                   .expected = {press('A', 'a')}},
+        DecodeCase{.name = "InvalidLeadByte",
+                   .bytes = "\xff"
+                            "a",
+                   .expected = {press('A', 'a')}},
+        DecodeCase{.name = "EscBeforeAnInvalidByteIsEsc",
+                   .bytes = "\x1b\xff"
+                            "a",
+                   .expected = {esc_key, press('A', 'a')}},
+        DecodeCase{.name = "IncompleteAtTheTimeout",
+                   .bytes = "\xe2\x96",
+                   .expected = {},
+                   .needs_timeout = true}),
     case_name);
 
-INSTANTIATE_TEST_SUITE_P(
-    EightBitLatin1, DecodeBytes,
-    testing::Values(DecodeCase{"EAcute", "\xe9", {typed(0x82)}, false, false},
-                    DecodeCase{"Pound", "\xa3", {typed(0x9C)}, false, false},
-                    DecodeCase{"NoBreakSpace", "\xa0", {typed(0xFF)}, false, false},
-                    DecodeCase{"CopyrightHasNoByte",
-                               "\xa9"
-                               "a",
-                               {key('A', 'a')},
-                               false,
-                               false},
-                    DecodeCase{"C1ControlIsSkipped",
-                               "\x9b"
-                               "a",
-                               {key('A', 'a')},
-                               false,
-                               false},
-                    DecodeCase{"AltEAcute", "\x1b\xe9", {typed(0x82, alt)}, false, false}),
-    case_name);
+INSTANTIATE_TEST_SUITE_P(EightBitLatin1, DecodeBytes,
+                         testing::Values(DecodeCase{.name = "EAcute",
+                                                    .bytes = "\xe9",
+                                                    .expected = {typed(0x82)},
+                                                    .needs_timeout = false,
+                                                    .utf8 = false},
+                                         DecodeCase{.name = "Pound",
+                                                    .bytes = "\xa3",
+                                                    .expected = {typed(0x9C)},
+                                                    .needs_timeout = false,
+                                                    .utf8 = false},
+                                         DecodeCase{.name = "NoBreakSpace",
+                                                    .bytes = "\xa0",
+                                                    .expected = {typed(0xFF)},
+                                                    .needs_timeout = false,
+                                                    .utf8 = false},
+                                         DecodeCase{.name = "CopyrightHasNoByte",
+                                                    .bytes = "\xa9"
+                                                             "a",
+                                                    .expected = {press('A', 'a')},
+                                                    .needs_timeout = false,
+                                                    .utf8 = false},
+                                         DecodeCase{.name = "C1ControlIsSkipped",
+                                                    .bytes = "\x9b"
+                                                             "a",
+                                                    .expected = {press('A', 'a')},
+                                                    .needs_timeout = false,
+                                                    .utf8 = false},
+                                         DecodeCase{.name = "AltEAcute",
+                                                    .bytes = "\x1b\xe9",
+                                                    .expected = {typed(0x82, alt)},
+                                                    .needs_timeout = false,
+                                                    .utf8 = false}),
+                         case_name);
 
 // Timing of a lone ESC: the Esc key, or the start of something still on its way.
 class EscapeTimeout : public testing::Test {
@@ -330,27 +432,27 @@ TEST_F(EscapeTimeout, NothingHeldMeansNoDecisionToWaitFor) {
 TEST_F(EscapeTimeout, KeyWithinTheTimeoutMakesAnAltCombination) {
     decoder.feed("\x1b", 1000);
     decoder.feed("x", 1049);
-    EXPECT_EQ(all_events(decoder), std::vector<KeyEvent>{key('X', 'x', alt)});
+    EXPECT_EQ(all_events(decoder), std::vector<KeyEvent>{press('X', 'x', alt)});
 }
 
 TEST_F(EscapeTimeout, KeyAfterTheTimeoutFollowsTheEscKeyEvenWithoutAdvance) {
     decoder.feed("\x1b", 1000);
     decoder.feed("x", 1050);
-    EXPECT_EQ(all_events(decoder), (std::vector<KeyEvent>{esc_key, key('X', 'x')}));
+    EXPECT_EQ(all_events(decoder), (std::vector<KeyEvent>{esc_key, press('X', 'x')}));
 }
 
 TEST_F(EscapeTimeout, SequenceIntroducerAfterTheTimeoutIsAKeyOfItsOwn) {
     decoder.feed("\x1b", 1000);
     decoder.feed("[A", 1080);
-    EXPECT_EQ(all_events(decoder),
-              (std::vector<KeyEvent>{esc_key, key(0xDB, '['), key('A', 'A', shift)}));
+    EXPECT_EQ(all_events(decoder), (std::vector<KeyEvent>{esc_key, press(vk_left_bracket, '['),
+                                                          press('A', 'A', shift)}));
 }
 
 TEST_F(EscapeTimeout, WaitCountsFromTheLastByteSoASlowSequenceStillDecodes) {
     std::int64_t now = 1000;
     for (char byte : std::string_view("\x1b[1;5A"))
         decoder.feed(std::string_view(&byte, 1), now += 40);
-    EXPECT_EQ(all_events(decoder), std::vector<KeyEvent>{key(0x26, 0, ctrl)});
+    EXPECT_EQ(all_events(decoder), std::vector<KeyEvent>{press(vk_up, 0, ctrl)});
 }
 
 TEST_F(EscapeTimeout, AnotherTimeoutIsHonoured) {
@@ -359,7 +461,7 @@ TEST_F(EscapeTimeout, AnotherTimeoutIsHonoured) {
     patient.advance(199);
     EXPECT_FALSE(patient.has_events());
     patient.feed("x", 199);
-    EXPECT_EQ(all_events(patient), std::vector<KeyEvent>{key('X', 'x', alt)});
+    EXPECT_EQ(all_events(patient), std::vector<KeyEvent>{press('X', 'x', alt)});
 }
 
 TEST_F(EscapeTimeout, KeyAfterADroppedSequenceDecodes) {
@@ -375,12 +477,12 @@ TEST(KeyDecoderQueue, TakeRemovesInOrderWhileEventsOnlyLooks) {
     decoder.feed("a\x1b[Ab", 0);
     EXPECT_EQ(decoder.events().size(), 3u);
     EXPECT_EQ(decoder.events().size(), 3u);
-    EXPECT_EQ(decoder.take(), key('A', 'a'));
-    EXPECT_EQ(all_events(decoder), (std::vector<KeyEvent>{up, key('B', 'b')}));
+    EXPECT_EQ(decoder.take(), press('A', 'a'));
+    EXPECT_EQ(all_events(decoder), (std::vector<KeyEvent>{up, press('B', 'b')}));
     decoder.feed("c", 1);
     EXPECT_EQ(decoder.take(), up);
-    EXPECT_EQ(decoder.take(), key('B', 'b'));
-    EXPECT_EQ(decoder.take(), key('C', 'c'));
+    EXPECT_EQ(decoder.take(), press('B', 'b'));
+    EXPECT_EQ(decoder.take(), press('C', 'c'));
     EXPECT_FALSE(decoder.has_events());
     EXPECT_TRUE(decoder.events().empty());
     EXPECT_FALSE(decoder.take().pressed) << "taking from nothing gives a release no rule counts";
@@ -394,10 +496,6 @@ struct ReadCase {
     std::vector<int> reads;
     bool waiting = true;  // whether the waiting-key test reports the input
 };
-
-void PrintTo(const ReadCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class TerminalKeyRead : public testing::TestWithParam<ReadCase> {};
 
@@ -418,15 +516,23 @@ TEST_P(TerminalKeyRead, GivesTheExpectedKeyValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TerminalKeyRead,
-    testing::Values(ReadCase{"F1", "\x1bOP", {0, 59}}, ReadCase{"F12", "\x1b[24~", {0, 134}},
-                    ReadCase{"ShiftF5", "\x1b[15;2~", {0, 88}},
-                    ReadCase{"CtrlUp", "\x1b[1;5A", {0, 141}},
-                    ReadCase{"AltUp", "\x1b[1;3A", {0, 152}}, ReadCase{"Home", "\x1b[H", {0, 71}},
-                    ReadCase{"AltXTypesX", "\x1bx", {'x'}}, ReadCase{"CtrlC", "\x03", {3}},
-                    ReadCase{"CtrlSpace", std::string(1, '\0'), {0, 3}},
-                    ReadCase{"Esc", "\x1b", {27}}, ReadCase{"Backspace", "\x7f", {8}},
-                    ReadCase{"Enter", "\r", {13}}, ReadCase{"ShiftTabTypesATab", "\x1b[Z", {9}},
-                    ReadCase{"EAcuteIsTypedButNotAWaitingKey", "\xc3\xa9", {-126}, false}),
+    testing::Values(ReadCase{.name = "F1", .bytes = "\x1bOP", .reads = {0, 59}},
+                    ReadCase{.name = "F12", .bytes = "\x1b[24~", .reads = {0, 134}},
+                    ReadCase{.name = "ShiftF5", .bytes = "\x1b[15;2~", .reads = {0, 88}},
+                    ReadCase{.name = "CtrlUp", .bytes = "\x1b[1;5A", .reads = {0, 141}},
+                    ReadCase{.name = "AltUp", .bytes = "\x1b[1;3A", .reads = {0, 152}},
+                    ReadCase{.name = "Home", .bytes = "\x1b[H", .reads = {0, 71}},
+                    ReadCase{.name = "AltXTypesX", .bytes = "\x1bx", .reads = {'x'}},
+                    ReadCase{.name = "CtrlC", .bytes = "\x03", .reads = {3}},
+                    ReadCase{.name = "CtrlSpace", .bytes = std::string(1, '\0'), .reads = {0, 3}},
+                    ReadCase{.name = "Esc", .bytes = "\x1b", .reads = {27}},
+                    ReadCase{.name = "Backspace", .bytes = "\x7f", .reads = {8}},
+                    ReadCase{.name = "Enter", .bytes = "\r", .reads = {13}},
+                    ReadCase{.name = "ShiftTabTypesATab", .bytes = "\x1b[Z", .reads = {9}},
+                    ReadCase{.name = "EAcuteIsTypedButNotAWaitingKey",
+                             .bytes = "\xc3\xa9",
+                             .reads = {-126},
+                             .waiting = false}),
     test_support::case_name<ReadCase>);
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "vt/renderer.h"
-#include "testing/case_name.h"
+#include "testing/support/case_name.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "recording_sink.h"
-#include "test_terminals.h"
+#include "tests/vt/recording_sink.h"
+#include "tests/vt/test_terminals.h"
 #include "vt/capabilities.h"
 
 namespace {
@@ -58,10 +58,16 @@ Capabilities without_erasing_characters() {
     return capabilities;
 }
 
-using Step = std::function<void(Renderer&)>;
+// The console's screen and the renderer that brings a terminal up to it.
+struct Scene {
+    console::Screen screen{80, 25};
+    Renderer& renderer;
+};
 
-// What some operations send to the terminal, after a set-up whose bytes are
-// not part of the expectation.
+using Step = std::function<void(Scene&)>;
+
+// What a frame sends to the terminal after some changes, following a set-up
+// and its frame, whose bytes are not part of the expectation.
 struct RendererCase {
     std::string name;
     Capabilities (*capabilities)();
@@ -74,45 +80,57 @@ void PrintTo(const RendererCase& test_case, std::ostream* out) {
     *out << test_case.name;
 }
 
-void put(Renderer& renderer, Position at, std::string_view text, std::uint8_t attribute) {
+void put(Scene& scene, Position at, std::string_view text, std::uint8_t attribute) {
     std::vector<Cell> cells;
     for (const char byte : text)
         cells.push_back(Cell{static_cast<std::uint8_t>(byte), attribute});
-    renderer.put_cells(at, cells);
+    scene.screen.put_cells(at, cells);
 }
 
 Step puts(Position at, std::string text, std::uint8_t attribute) {
-    return [=](Renderer& renderer) { put(renderer, at, text, attribute); };
+    return [=](Scene& scene) { put(scene, at, text, attribute); };
 }
 
 Step nothing() {
-    return [](Renderer&) {};
+    return [](Scene&) {};
 }
 
 Step both(Step first, Step second) {
-    return [=](Renderer& renderer) {
-        first(renderer);
-        second(renderer);
+    return [=](Scene& scene) {
+        first(scene);
+        second(scene);
     };
 }
 
 Step terminal_size(int width, int height) {
-    return [=](Renderer& renderer) { renderer.set_terminal_size(width, height); };
+    return [=](Scene& scene) { scene.renderer.set_terminal_size(width, height); };
 }
 
 Step fill(std::uint8_t attribute) {
-    return [=](Renderer& renderer) { renderer.fill_screen({' ', attribute}); };
+    return [=](Scene& scene) { scene.screen.clear({' ', attribute}); };
+}
+
+Step cursor_at(Position position) {
+    return [=](Scene& scene) { scene.screen.set_cursor(position); };
+}
+
+Step cursor_shape(CursorShape shape) {
+    return [=](Scene& scene) { scene.screen.set_cursor_shape(shape); };
+}
+
+Step scroll(std::uint8_t attribute) {
+    return [=](Scene& scene) { scene.screen.scroll_up(attribute); };
+}
+
+// What a resize or a resume does before the frame that follows.
+Step forget_shown() {
+    return [](Scene& scene) { scene.renderer.forget_shown(); };
 }
 
 // As a run ends for the shell: the cursor shown, a last drawing, and the
-// cursor placed where the program left it.
+// cursor where the program left it.
 Step ending(Step drawing, Position cursor) {
-    return [=](Renderer& renderer) {
-        renderer.set_cursor_shape(CursorShape::normal);
-        drawing(renderer);
-        renderer.set_cursor_position(cursor);
-        renderer.place_cursor();
-    };
+    return both(both(cursor_shape(CursorShape::normal), drawing), cursor_at(cursor));
 }
 
 // A blank screen on a terminal smaller than it, 40 by 10.
@@ -140,11 +158,12 @@ TEST_P(RendererTest, SendsExpectedBytes) {
     const RendererCase& test_case = GetParam();
     RecordingSink sink;
     Renderer renderer(test_case.capabilities(), 80, 25, sink);
-    test_case.setup(renderer);
-    renderer.present();
+    Scene scene{.renderer = renderer};
+    test_case.setup(scene);
+    renderer.present(scene.screen);
     sink.take();
-    test_case.action(renderer);
-    renderer.present();
+    test_case.action(scene);
+    renderer.present(scene.screen);
     EXPECT_THAT(sink.take(), test_case.expected);
 }
 
@@ -169,7 +188,13 @@ const RendererCase renderer_cases[] = {
      "\x1b[0mB"},
     {"MonochromeSendsNoColour", monochrome, nothing(), puts({1, 1}, "AB", 0x1E), "\x1b[HAB"},
     {"MonochromeShowsGlyphsInTheirBackgroundColourAsBlanks", monochrome, nothing(),
-     puts({1, 1}, "\xDB" "A" "\xDB" "B", 0x00), "\x1b[H    "},
+     puts({1, 1},
+          "\xDB"
+          "A"
+          "\xDB"
+          "B",
+          0x00),
+     "\x1b[H    "},
     {"MonochromeKeepsBrightOnDarkOfTheSameHue", monochrome, nothing(),
      both(puts({1, 1}, "\xDB", 0x11), puts({2, 1}, "C", 0x19)), "\x1b[H C"},
 
@@ -194,14 +219,11 @@ const RendererCase renderer_cases[] = {
     {"FallbackPlainAscii", plain_ascii, puts({1, 1}, " ", 0x07),
      puts({2, 1}, std::string("\xDA\xC4\xB3\xDB\x01\x00\xE9", 7), 0x07), "+-|#? ?"},
     {"ResetLeavesLineDrawingSet", with_line_drawing_set, puts({1, 1}, "\xDA", 0x1E),
-     [](Renderer& renderer) { renderer.reset_attributes(); }, "\x1b(B\x1b[0m"},
+     [](Scene& scene) { scene.renderer.reset_attributes(); }, "\x1b(B\x1b[0m"},
 
-    // Cursor moves: deferred, and as short as possible.
-    {"BareMoveSendsNothing", utf8_ansi, nothing(),
-     [](Renderer& renderer) {
-         renderer.set_cursor_position({10, 10});
-     },
-     ""},
+    // Cursor moves: only where output needs them, and as short as possible.
+    {"MoveOfAHiddenCursorSendsNothing", utf8_ansi, cursor_shape(CursorShape::hidden),
+     cursor_at({10, 10}), ""},
     {"MoveRightRelative", utf8_ansi, puts({5, 3}, "A", 0x07), puts({9, 3}, "B", 0x07), "\x1b[3CB"},
     {"MoveUpRelative", utf8_ansi, puts({5, 3}, "A", 0x07), puts({6, 1}, "B", 0x07), "\x1b[2AB"},
     {"FarMoveAbsolute", utf8_ansi, puts({5, 3}, "A", 0x07), puts({70, 20}, "B", 0x07),
@@ -219,63 +241,36 @@ const RendererCase renderer_cases[] = {
      both(puts({5, 1}, "B", 0x0C), puts({5, 1}, "A", 0x0A)), ""},
     {"FrameGoesOutRowByRow", utf8_ansi, puts({1, 1}, " ", 0x07),
      both(puts({3, 2}, "B", 0x07), puts({2, 1}, "A", 0x07)), "A\x1b[1BB"},
-    {"VisibleCursorPlacedAtSyncPoint", utf8_ansi, puts({1, 1}, "A", 0x07),
-     [](Renderer& renderer) {
-         renderer.set_cursor_position({10, 5});
-         renderer.place_cursor();
-     },
-     "\x1b[5;10H"},
+    {"VisibleCursorPlacedAfterTheCells", utf8_ansi, puts({1, 1}, "A", 0x07),
+     both(puts({2, 1}, "B", 0x07), cursor_at({10, 5})), "B\x1b[5;10H"},
     {"HiddenCursorNotPlaced", utf8_ansi, puts({1, 1}, "A", 0x07),
-     [](Renderer& renderer) {
-         renderer.set_cursor_shape(CursorShape::hidden);
-         renderer.set_cursor_position({10, 5});
-         renderer.place_cursor();
-     },
-     "\x1b[?25l"},
+     both(cursor_shape(CursorShape::hidden), cursor_at({10, 5})), "\x1b[?25l"},
+    {"ShapeGoesOutBeforeTheCells", utf8_ansi, puts({1, 1}, "A", 0x07),
+     both(puts({2, 1}, "B", 0x07), cursor_shape(CursorShape::hidden)), "\x1b[?25lB"},
+    {"UnchangedShapeIsNotSentAgain", utf8_ansi, cursor_shape(CursorShape::hidden),
+     cursor_shape(CursorShape::hidden), ""},
 
     // Whole-screen operations.
-    {"FillUsesClearInCurrentBackground", utf8_ansi, nothing(),
-     [](Renderer& renderer) {
-         renderer.fill_screen({' ', 0x1E});
-     },
+    {"FillUsesClearInCurrentBackground", utf8_ansi, nothing(), fill(0x1E),
      "\x1b[0;93;44m\x1b[H\x1b[2J"},
-    {"FilledCellsNeedNoRewrite", utf8_ansi,
-     [](Renderer& renderer) {
-         renderer.fill_screen({' ', 0x1E});
-     },
-     puts({40, 12}, "  ", 0x1E), ""},
-    {"ScrollFromBottomRow", utf8_ansi,
-     [](Renderer& renderer) {
-         renderer.fill_screen({' ', 0x07});
-     },
-     [](Renderer& renderer) { renderer.scroll_up(0x07); }, "\x1b[24B\n"},
+    {"FilledCellsNeedNoRewrite", utf8_ansi, fill(0x1E), puts({40, 12}, "  ", 0x1E), ""},
+    {"ClearWipesWhatTheFrameOwedBeforeIt", utf8_ansi, fill(0x07),
+     both(puts({5, 5}, "A", 0x0A), fill(0x1E)), "\x1b[93;44m\x1b[H\x1b[2J"},
+    {"ScrollFromBottomRow", utf8_ansi, fill(0x07), scroll(0x07), "\x1b[24B\n"},
+    {"TwoScrollsInAFrameAreTwoLineFeeds", utf8_ansi, fill(0x07), both(scroll(0x07), scroll(0x07)),
+     "\x1b[24B\n\n"},
     {"ScrollWithoutBackgroundEraseRepaintsBottomRow", without_background_erase,
-     both(
-         [](Renderer& renderer) {
-             renderer.fill_screen({' ', 0x07});
-         },
-         puts({1, 25}, "A", 0x07)),
-     [](Renderer& renderer) { renderer.scroll_up(0x1E); },
+     both(fill(0x07), puts({1, 25}, "A", 0x07)), scroll(0x1E),
      "\n\x1b[25;1H\x1b[93;44m" + std::string(80, ' ')},
-    {"RepaintClearsAndRedrawsWhatIsNotBlank", utf8_ansi,
-     both(
-         [](Renderer& renderer) {
-             renderer.fill_screen({' ', 0x07});
-         },
-         puts({3, 2}, "Hi", 0x0C)),
-     [](Renderer& renderer) { renderer.repaint(); }, "\x1b[0m\x1b[H\x1b[2J\x1b[2;3H\x1b[91;40mHi"},
+    {"RepaintClearsAndRedrawsWhatIsNotBlank", utf8_ansi, both(fill(0x07), puts({3, 2}, "Hi", 0x0C)),
+     forget_shown(), "\x1b[0m\x1b[H\x1b[2J\x1b[2;3H\x1b[91;40mHi"},
     {"NothingToRepaintBeforeAnyCellWasDrawn", utf8_ansi,
-     [](Renderer& renderer) { renderer.write_at_unknown_cursor("text", 0x07); },
-     [](Renderer& renderer) { renderer.repaint(); }, ""},
+     [](Scene& scene) { scene.renderer.write_unplaced("text", 0x07); }, forget_shown(), ""},
 
     // After another program used the terminal.
     {"RepaintsEverythingAfterResumeWithShapeAgain", utf8_ansi,
-     [](Renderer& renderer) {
-         renderer.set_cursor_shape(CursorShape::hidden);
-         renderer.fill_screen({' ', 0x07});
-         put(renderer, {1, 1}, "X", 0x0A);
-     },
-     [](Renderer& renderer) { renderer.recover_after_resume(); },
+     both(both(cursor_shape(CursorShape::hidden), fill(0x07)), puts({1, 1}, "X", 0x0A)),
+     [](Scene& scene) { scene.renderer.forget_terminal_state(); },
      "\x1b[?25l\x1b[0m\x1b[H\x1b[2J\x1b[92;40mX"},
 
     // A terminal smaller than the screen.
@@ -283,16 +278,11 @@ const RendererCase renderer_cases[] = {
      puts({50, 5}, "A", 0x07), ""},
     {"CellsBeyondASmallerTerminalWaitForRepaint", utf8_ansi,
      both(blank_on_small_terminal(), puts({50, 5}, "A", 0x07)),
-     [](Renderer& renderer) {
-         renderer.set_terminal_size(80, 25);
-         renderer.repaint();
-     },
-     "\x1b[H\x1b[2J\x1b[5;50HA"},
+     both(terminal_size(80, 25), forget_shown()), "\x1b[H\x1b[2J\x1b[5;50HA"},
     // What the grown part shows is unknown: all of it goes out, the cell
     // written while it was hidden among it.
     {"CellsBeyondASmallerTerminalGoOutWithTheFrameAfterItGrows", utf8_ansi,
-     both(blank_on_small_terminal(), puts({50, 5}, "A", 0x07)),
-     [](Renderer& renderer) { renderer.set_terminal_size(80, 25); },
+     both(blank_on_small_terminal(), puts({50, 5}, "A", 0x07)), terminal_size(80, 25),
      AllOf(HasSubstr("\x1b[5;41H" + std::string(9, ' ') + "A"),
            HasSubstr("\x1b[25;1H" + std::string(80, ' ')))},
 
@@ -321,38 +311,33 @@ const RendererCase renderer_cases[] = {
     {"FramedClearOnMonochromeIsTheWindowsClear", monochrome, terminal_size(160, 50), fill(0x1E),
      "\x1b[H\x1b[2J"},
     {"FramedScrollRepaintsRatherThanScrollingTheWindow", utf8_ansi,
-     both(blank_on_large_terminal(), puts({1, 2}, "A", 0x07)),
-     [](Renderer& renderer) { renderer.scroll_up(0x07); }, "\x1b[H\x1b[2J\x1b[13;41HA"},
+     both(blank_on_large_terminal(), puts({1, 2}, "A", 0x07)), scroll(0x07),
+     "\x1b[H\x1b[2J\x1b[13;41HA"},
     {"ShrinkingBelowTheScreenShowsItFromTheCorner", utf8_ansi,
      both(blank_on_large_terminal(), puts({1, 1}, "A", 0x07)),
-     both(terminal_size(40, 10), [](Renderer& renderer) { renderer.repaint(); }),
-     "\x1b[H\x1b[2JA"},
+     both(terminal_size(40, 10), forget_shown()), "\x1b[H\x1b[2JA"},
     {"GrowingBackCentresItAgain", utf8_ansi,
      both(blank_on_small_terminal(), puts({1, 1}, "A", 0x07)),
-     both(terminal_size(160, 50), [](Renderer& renderer) { renderer.repaint(); }),
-     "\x1b[H\x1b[2J\x1b[13;41HA"},
+     both(terminal_size(160, 50), forget_shown()), "\x1b[H\x1b[2J\x1b[13;41HA"},
     // The end of a run: a panel left on the screen keeps the cursor in it; the
     // closing clear in the start-up colours leaves it at the window's corner.
     {"VisibleCursorPlacedInTheFramedScreen", utf8_ansi,
      both(blank_on_large_terminal(), puts({1, 1}, "A", 0x1E)), ending(nothing(), {10, 5}),
      "\x1b[?25h\x1b[17;50H"},
     {"ClosingClearLeavesTheCursorAtTheWindowsCorner", utf8_ansi,
-     both(blank_on_large_terminal(), puts({1, 1}, "A", 0x1E)),
-     ending(fill(0x07), {1, 1}), "\x1b[?25h\x1b[0m\x1b[H\x1b[2J\x1b[H"},
+     both(blank_on_large_terminal(), puts({1, 1}, "A", 0x1E)), ending(fill(0x07), {1, 1}),
+     "\x1b[?25h\x1b[0m\x1b[H\x1b[2J\x1b[H"},
     {"ScreenBlankInColourKeepsTheCursorOnIt", utf8_ansi, terminal_size(160, 50),
      ending(fill(0x1E), {1, 1}),
-     "\x1b[?25h\x1b[0m\x1b[H\x1b[2J\x1b[93;44m\x1b[13;41H\x1b[80X" + erase_rows_below() + "\x1b[24A"},
+     "\x1b[?25h\x1b[0m\x1b[H\x1b[2J\x1b[93;44m\x1b[13;41H\x1b[80X" + erase_rows_below() +
+         "\x1b[24A"},
 
     // Text before the program placed the cursor.
     {"UnplacedTextAsTeletype", utf8_ansi, nothing(),
-     [](Renderer& renderer) { renderer.write_at_unknown_cursor("OK\x07\r\n\xDA", 0x07); },
+     [](Scene& scene) { scene.renderer.write_unplaced("OK\x07\r\n\xDA", 0x07); },
      "\x1b[0mOK\a\r\n\u250C"},
-    {"BellAndWriteGoesOn", utf8_ansi, puts({1, 1}, "A", 0x07),
-     [](Renderer& renderer) {
-         renderer.beep();
-         put(renderer, {2, 1}, "B", 0x07);
-     },
-     "\aB"},
+    {"BellRingsOnceAfterTheFramesCells", utf8_ansi, puts({1, 1}, "A", 0x07),
+     both(puts({2, 1}, "B", 0x07), [](Scene& scene) { scene.screen.ring_bell(); }), "B\a"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Operations, RendererTest, testing::ValuesIn(renderer_cases),

@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "testing/in_process_run.h"
-#include "testing/keys.h"
-#include "testing/pinned_clock.h"
+#include "testing/support/in_process_run.h"
+#include "testing/support/keys.h"
+#include "testing/support/pinned_clock.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::int32_t given_clock() {
     return given_second;
 }
 
-void print_screen(const console::ScreenModel& screen) {
+void print_screen(const console::Screen& screen) {
     std::fputs("{\"rows\":[", stdout);
     for (int row = 1; row <= screen.height(); ++row) {
         std::fputs(row == 1 ? "\n[" : ",\n[", stdout);

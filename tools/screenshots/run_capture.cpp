@@ -13,7 +13,7 @@
 
 #include "app/outcome_panel.h"
 #include "app/target_panel.h"
-#include "testing/pty_harness.h"
+#include "testing/pty/pty_harness.h"
 
 namespace screenshots {
 namespace {
@@ -50,7 +50,7 @@ private:
 };
 
 // The terminal's whole window.
-ScreenPicture capture(const e2e::PtySession& session) {
+ScreenPicture capture(const pty_harness::PtySession& session) {
     ScreenPicture picture(session.columns(), session.rows());
     for (int row = 1; row <= session.rows(); ++row) {
         for (int column = 1; column <= session.columns(); ++column) {
@@ -60,7 +60,7 @@ ScreenPicture capture(const e2e::PtySession& session) {
     return picture;
 }
 
-int digits_in_rows(const e2e::PtySession& session, int first_row, int last_row) {
+int digits_in_rows(const pty_harness::PtySession& session, int first_row, int last_row) {
     int digits = 0;
     for (int row = first_row; row <= last_row; ++row) {
         for (int column = 1; column <= screen_columns; ++column) {
@@ -71,22 +71,22 @@ int digits_in_rows(const e2e::PtySession& session, int first_row, int last_row) 
     return digits;
 }
 
-int locked_digits(const e2e::PtySession& session) {
+int locked_digits(const pty_harness::PtySession& session) {
     return digits_in_rows(session, 2, 2);
 }
 
-bool row_holds(const e2e::PtySession& session, int row, std::string_view text) {
+bool row_holds(const pty_harness::PtySession& session, int row, std::string_view text) {
     return session.row_text(row).find(text) != std::string::npos;
 }
 
 // The panels are complete once the program waits for a key.
-bool target_panel_waiting(const e2e::PtySession& session) {
+bool target_panel_waiting(const pty_harness::PtySession& session) {
     return session.in_raw_input() &&
            row_holds(session, app::TargetPanelBox::bottom_row, "\u2514\u2500\u2500");
 }
 
 // Wherever the screen stands on the terminal.
-bool done_panel_waiting(const e2e::PtySession& session) {
+bool done_panel_waiting(const pty_harness::PtySession& session) {
     if (!session.in_raw_input()) return false;
     for (int row = 1; row + done_title_to_bottom_rows <= session.rows(); ++row)
         if (row_holds(session, row, "DECRYPT DONE"))
@@ -94,14 +94,14 @@ bool done_panel_waiting(const e2e::PtySession& session) {
     return false;
 }
 
-void wait_for(e2e::PtySession& session, const std::function<bool()>& condition,
+void wait_for(pty_harness::PtySession& session, const std::function<bool()>& condition,
               std::chrono::milliseconds deadline, std::string_view moment) {
     if (!session.wait_until(condition, deadline))
         throw std::runtime_error("decrypt did not reach " + std::string(moment) + " in time");
 }
 
 // At a key read the frame that ends with the panel may still be in transit.
-void wait_for_panel(e2e::PtySession& session, const std::function<bool()>& condition,
+void wait_for_panel(pty_harness::PtySession& session, const std::function<bool()>& condition,
                     std::chrono::milliseconds deadline, std::string_view moment) {
     wait_for(session, condition, deadline, moment);
     session.wait_for_raw_input();
@@ -111,7 +111,7 @@ void wait_for_panel(e2e::PtySession& session, const std::function<bool()>& condi
 // lets it go on: the picture is one real moment of the run. Where exactly the
 // rain is when the stop lands depends on timing, so such a picture differs a
 // little from run to run.
-ScreenPicture capture_stopped(e2e::PtySession& session, RunClock& clock) {
+ScreenPicture capture_stopped(pty_harness::PtySession& session, RunClock& clock) {
     const auto stopped_at = std::chrono::steady_clock::now();
     session.send_signal(SIGSTOP);
     if (!session.wait_until([&] { return session.stopped() || session.exited(); }) ||
@@ -126,7 +126,7 @@ ScreenPicture capture_stopped(e2e::PtySession& session, RunClock& clock) {
             seen = now;
             return settled;
         },
-        e2e::default_deadline, "the end of its output");
+        pty_harness::default_deadline, "the end of its output");
     ScreenPicture picture = capture(session);
     clock.add_stopped(std::chrono::steady_clock::now() - stopped_at);
     session.resume();
@@ -167,7 +167,7 @@ private:
     std::optional<int> taken_at_;
 };
 
-void capture_rain(e2e::PtySession& session, const RunScript& script, RunPictures& pictures,
+void capture_rain(pty_harness::PtySession& session, const RunScript& script, RunPictures& pictures,
                   RainFrames& frames, RunClock& clock) {
     wait_for(
         session, [&] { return digits_in_rows(session, 4, 24) >= script.warm_up_frame_digits; },
@@ -183,7 +183,7 @@ void capture_rain(e2e::PtySession& session, const RunScript& script, RunPictures
     }
 }
 
-void close_run(e2e::PtySession& session) {
+void close_run(pty_harness::PtySession& session) {
     session.send(" ");
     if (!session.wait_for_exit()) throw std::runtime_error("decrypt did not end after its key");
     if (!WIFEXITED(session.exit_status()) || WEXITSTATUS(session.exit_status()) != 0)
@@ -191,8 +191,8 @@ void close_run(e2e::PtySession& session) {
                                  std::to_string(session.exit_status()));
 }
 
-e2e::ChildOptions pinned_run(const RunScript& script) {
-    e2e::ChildOptions options;
+pty_harness::ChildOptions pinned_run(const RunScript& script) {
+    pty_harness::ChildOptions options;
     options.arguments = script.arguments;
     options.working_directory = script.sample_directory;
     options.pin_clock = true;  // frozen at the start of 2020: the pictures' seed
@@ -203,12 +203,12 @@ e2e::ChildOptions pinned_run(const RunScript& script) {
 // key during the rain its cells at the end are those of the run at the
 // standard pace.
 ScreenPicture capture_wide_done_panel(const RunScript& script) {
-    e2e::ChildOptions options = pinned_run(script);
+    pty_harness::ChildOptions options = pinned_run(script);
     options.columns = script.wide_columns;
     options.rows = script.wide_rows;
-    e2e::PtySession session(options);
+    pty_harness::PtySession session(options);
     wait_for(
-        session, [&] { return session.in_raw_input(); }, e2e::default_deadline,
+        session, [&] { return session.in_raw_input(); }, pty_harness::default_deadline,
         "the target panel in a wide terminal");
     session.send(" ");
     wait_for_panel(
@@ -222,13 +222,13 @@ ScreenPicture capture_wide_done_panel(const RunScript& script) {
 }  // namespace
 
 RunPictures capture_run(const RunScript& script) {
-    e2e::ChildOptions options = pinned_run(script);
+    pty_harness::ChildOptions options = pinned_run(script);
     options.environment = {{"DECRYPT_SPEED", ""}};  // the pace a user sees
-    e2e::PtySession session(options);
+    pty_harness::PtySession session(options);
 
     RunPictures pictures;
     wait_for_panel(
-        session, [&] { return target_panel_waiting(session); }, e2e::default_deadline,
+        session, [&] { return target_panel_waiting(session); }, pty_harness::default_deadline,
         "the target panel");
     pictures.target_panel = capture(session);
     pictures.animation.push_back({pictures.target_panel, target_panel_milliseconds});

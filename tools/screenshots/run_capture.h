@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/support/run_arguments.h"
 #include "tools/screenshots/screen_picture.h"
 #include "tools/screenshots/svg_picture.h"
 
@@ -14,7 +15,7 @@ namespace screenshots {
 // and with it every draw is the same on every run.
 struct RunScript {
     std::filesystem::path sample_directory;
-    std::vector<std::string> arguments{"10", "11", "14", "500", "ORCA"};
+    std::vector<std::string> arguments = test_support::example_run();
     // The rain picture is taken once row 2 shows at least this many digits.
     int rain_picture_locks = 24;
     // The animation's rain frames: one once the field holds this many digits,

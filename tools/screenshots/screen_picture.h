@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "testing/screen_view.h"
+#include "testing/pty/screen_view.h"
 
 namespace screenshots {
 
 // A terminal cell as captured: what it shows and its colours as indices of the
 // terminal's 16-colour palette, or nothing for the terminal's default colour.
-using PictureCell = e2e::ScreenCell;
+using PictureCell = pty_harness::ScreenCell;
 
 // A captured screen, row by row; positions are 1-based, as on the console.
 struct ScreenPicture {

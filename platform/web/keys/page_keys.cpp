@@ -5,6 +5,7 @@
 
 #include "console/cp437.h"
 #include "console/key_table.h"
+#include "runtime/utf8.h"
 #include "vt/ascii_keys.h"
 
 namespace platform::page_keys {
@@ -88,6 +89,24 @@ std::uint8_t character_of(std::uint16_t virtual_key, std::uint32_t modifiers, ch
     return character_value((modifiers & shift_pressed) != 0 ? row->shift : row->plain);
 }
 
+// The character a browser's key value types: the value when it is one
+// character, 0 when it names a key (Enter, Shift, F5) or is empty.
+char32_t typed_by(std::string_view key) {
+    const std::optional<runtime::DecodedCharacter> first = runtime::decode_utf8(key, 0);
+    return first && first->length == key.size() ? first->code_point : 0;
+}
+
+std::optional<std::uint16_t> virtual_key_named(std::string_view name) {
+    static const std::vector<NamedKey> keys = named_keys();
+    for (const NamedKey& key : keys)
+        if (key.name == name) return key.virtual_key;
+    return std::nullopt;
+}
+
+bool is_letter_key(std::string_view code) {
+    return code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z';
+}
+
 }  // namespace
 
 std::vector<NamedKey> named_keys() {
@@ -115,11 +134,49 @@ KeyEvent key_press(std::uint16_t virtual_key, std::uint32_t page_modifiers, char
                     .character = character_of(virtual_key, modifiers, typed)};
 }
 
+std::optional<KeyEvent> browser_key_press(const BrowserKey& key) {
+    const bool ctrl = (key.modifiers & page_ctrl) != 0;
+    const bool shift = (key.modifiers & page_shift) != 0;
+    if (key.composing || (key.modifiers & page_meta) != 0 || key.key == "Dead") return std::nullopt;
+    if (ctrl && shift && is_letter_key(key.code)) return std::nullopt;
+    std::optional<std::uint16_t> virtual_key = virtual_key_named(key.code);
+    if (key.code.starts_with("Numpad"))
+        if (const std::optional<std::uint16_t> marked = virtual_key_named(key.key)) virtual_key = marked;
+    const char32_t typed = typed_by(key.key);
+    if (!virtual_key) {
+        if (typed == 0) return std::nullopt;
+        return character_press(typed);
+    }
+    std::uint32_t held = key.modifiers & (page_shift | page_num_lock);
+    held |= (key.modifiers & page_alt_graph) != 0 ? page_alt_graph
+                                                   : key.modifiers & (page_ctrl | page_alt);
+    return key_press(*virtual_key, held, typed);
+}
+
 std::optional<KeyEvent> character_press(char32_t character) {
     if (character < 0x80) return vt::ascii_key_event(static_cast<std::uint8_t>(character));
     const std::optional<std::uint8_t> byte = unicode_to_cp437(character);
     if (!byte) return std::nullopt;
     return KeyEvent{.pressed = true, .virtual_key = 0, .modifiers = 0, .character = *byte};
+}
+
+bool KeyQueue::push(const KeyEvent& event) {
+    if (events_.size() - first_ >= capacity_) {
+        ++dropped_;
+        return false;
+    }
+    // Taken events leave room at the front: the waiting ones move back first.
+    if (first_ > 0) {
+        events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(first_));
+        first_ = 0;
+    }
+    events_.push_back(event);
+    return true;
+}
+
+std::optional<KeyEvent> KeyQueue::take() {
+    if (first_ == events_.size()) return std::nullopt;
+    return events_[first_++];
 }
 
 }  // namespace platform::page_keys

@@ -6,7 +6,20 @@
 'use strict';
 
 const cacheName = 'decrypt-page';
-const pageFiles = ['./', 'index.html', 'decrypt.js', 'decrypt.wasm', 'hosts.dat'];
+const pageFiles = [
+  './',
+  'index.html',
+  'decrypt.js',
+  'decrypt.wasm',
+  'hosts.dat',
+  'page.js',
+  'address.js',
+  'program.js',
+  'key_input.js',
+  'screen_painter.js',
+  'fitting.js',
+  'spoken.js',
+];
 
 function fileOf(request) {
   const url = new URL(request.url);
@@ -27,7 +40,7 @@ async function answer(request) {
     const response = await fetch(request);
     if (response.ok) await (await caches.open(cacheName)).put(fileOf(request), response.clone());
     return response;
-  } catch (offline) {
+  } catch {
     return (await caches.match(fileOf(request))) ?? Response.error();
   }
 }

@@ -12,8 +12,8 @@
 #include "platform/posix/locale.h"
 #include "platform/posix/terminfo_capabilities.h"
 #include "platform/posix/terminfo_database.h"
-#include "testing/case_name.h"
-#include "testing/temp_directory.h"
+#include "testing/support/case_name.h"
+#include "testing/support/temp_directory.h"
 
 namespace {
 

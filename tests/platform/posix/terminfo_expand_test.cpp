@@ -2,22 +2,19 @@
 #include <gtest/gtest.h>
 #include <term.h>
 
-#include <ostream>
 #include <string>
 
 #include "platform/posix/terminfo_database.h"
-#include "testing/case_name.h"
+#include "testing/support/case_name.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 struct ExpandCase {
     const char* name;
     const char* raw;
 };
-
-void PrintTo(const ExpandCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 // Parameterised sequences as terminal descriptions store them. Whatever path
 // the expansion takes, it must give what the terminfo library itself gives.
@@ -36,14 +33,16 @@ TEST_P(TerminfoExpand, MatchesTheLibraryForEveryScreenPosition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TerminfoExpand,
-    testing::Values(ExpandCase{"AnsiAddress", "\x1b[%i%p1%d;%p2%dH"},
-                    ExpandCase{"RelativeMove", "\x1b[%p1%dC"},
-                    ExpandCase{"SecondParameterFirst", "\x1b[%i%p2%d;%p1%dH"},
-                    ExpandCase{"IncrementTwice", "\x1b[%i%i%p1%d;%p2%dH"},
-                    ExpandCase{"LiteralPercent", "%%%p1%d%%"}, ExpandCase{"NoParameter", "\x1b[H"},
-                    ExpandCase{"ZeroPadded", "\x1b[%i%p1%02d;%p2%03dH"},
-                    ExpandCase{"Arithmetic", "\x1b[%p1%{32}%+%c%p2%{32}%+%c"},
-                    ExpandCase{"Conditional", "%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m"}),
+    testing::Values(ExpandCase{.name = "AnsiAddress", .raw = "\x1b[%i%p1%d;%p2%dH"},
+                    ExpandCase{.name = "RelativeMove", .raw = "\x1b[%p1%dC"},
+                    ExpandCase{.name = "SecondParameterFirst", .raw = "\x1b[%i%p2%d;%p1%dH"},
+                    ExpandCase{.name = "IncrementTwice", .raw = "\x1b[%i%i%p1%d;%p2%dH"},
+                    ExpandCase{.name = "LiteralPercent", .raw = "%%%p1%d%%"},
+                    ExpandCase{.name = "NoParameter", .raw = "\x1b[H"},
+                    ExpandCase{.name = "ZeroPadded", .raw = "\x1b[%i%p1%02d;%p2%03dH"},
+                    ExpandCase{.name = "Arithmetic", .raw = "\x1b[%p1%{32}%+%c%p2%{32}%+%c"},
+                    ExpandCase{.name = "Conditional",
+                               .raw = "%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m"}),
     test_support::case_name<ExpandCase>);
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "testing/program_process.h"
+#include "testing/pty/program_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,10 +13,10 @@
 #include <map>
 #include <stdexcept>
 
-#include "testing/pinned_clock.h"
-#include "testing/process_readings.h"
+#include "testing/pty/process_readings.h"
+#include "testing/support/pinned_clock.h"
 
-namespace e2e {
+namespace pty_harness {
 namespace {
 
 // Where the build found libfaketime for this machine's architecture; empty when
@@ -303,4 +303,4 @@ std::chrono::microseconds ProgramProcess::processor_time() const {
     return final_processor_time_ ? *final_processor_time_ : processor_time_of(pid_);
 }
 
-}  // namespace e2e
+}  // namespace pty_harness

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace e2e {
+namespace pty_harness {
 
 // Whether the process is stopped at this moment; false once it is gone.
 bool stopped_now(pid_t pid);
@@ -37,4 +37,4 @@ std::optional<WriteCounts> write_counts_of(pid_t pid);
 // once it is gone.
 std::int64_t peak_resident_kb_of(pid_t pid);
 
-}  // namespace e2e
+}  // namespace pty_harness

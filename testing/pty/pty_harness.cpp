@@ -1,4 +1,4 @@
-#include "testing/pty_harness.h"
+#include "testing/pty/pty_harness.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "testing/process_readings.h"
+#include "testing/pty/process_readings.h"
 
-namespace e2e {
+namespace pty_harness {
 namespace {
 
 constexpr auto pump_interval = 20ms;
@@ -140,7 +140,7 @@ void PtySession::pump(std::chrono::milliseconds timeout) {
 }
 
 bool PtySession::stopped_now() const {
-    return !exited() && pid() > 0 && e2e::stopped_now(pid());
+    return !exited() && pid() > 0 && pty_harness::stopped_now(pid());
 }
 
 bool PtySession::wait_until(const std::function<bool()>& condition,
@@ -217,4 +217,4 @@ bool same_settings(const termios& a, const termios& b) {
            cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
-}  // namespace e2e
+}  // namespace pty_harness

@@ -9,14 +9,13 @@
 #include "console/console.h"
 #include "console/key_event.h"
 #include "console/memory_terminal.h"
-#include "console/screen_model.h"
-#include "testing/keys.h"
-#include "testing/pinned_clock.h"
-#include "testing/temp_directory.h"
+#include "console/screen.h"
+#include "testing/support/keys.h"
+#include "testing/support/pinned_clock.h"
+#include "testing/support/run_arguments.h"
+#include "testing/support/temp_directory.h"
 
 namespace test_support {
-
-using Arguments = std::vector<std::string>;
 
 // A whole run of the program played in-process: its arguments, its directory
 // file, the keys typed and the clock it reads.
@@ -34,7 +33,7 @@ struct RunScript {
 // wrote to standard output.
 struct PlayedRun {
     int status = -1;
-    console::ScreenModel screen{0, 0};
+    console::Screen screen{0, 0};
     std::uint8_t attribute = 0;
     std::optional<console::Position> cursor;
     std::string output;
@@ -58,6 +57,7 @@ inline PlayedRun play_run(console::MemoryTerminal& terminal, const RunScript& sc
 
     PlayedRun played;
     played.status = app::run_decrypt(console, arguments, environment);
+    console.present();  // as the program does at its end
     played.screen = console.screen();
     played.attribute = console.attribute();
     played.cursor = console.cursor();

@@ -8,7 +8,7 @@
 
 #include "app/target_directory.h"
 #include "runtime/owned_file.h"
-#include "testing/temp_directory.h"
+#include "testing/support/temp_directory.h"
 
 namespace test_support {
 

@@ -1,10 +1,10 @@
-#include "testing/screen_view.h"
+#include "testing/pty/screen_view.h"
 
 #include <vterm.h>
 
 #include "runtime/utf8.h"
 
-namespace e2e {
+namespace pty_harness {
 namespace {
 
 std::optional<int> palette_index(const VTermColor& colour, bool foreground) {
@@ -83,4 +83,4 @@ bool ScreenView::pen_has_default_colours() const {
            VTERM_COLOR_IS_DEFAULT_BG(&background.color);
 }
 
-}  // namespace e2e
+}  // namespace pty_harness

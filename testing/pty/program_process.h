@@ -7,13 +7,28 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace e2e {
+namespace pty_harness {
 
 enum class StandardOutput { terminal, pipe, file };
+
+// The name a parameterised test takes it by.
+inline const char* standard_output_name(StandardOutput output) {
+    switch (output) {
+        case StandardOutput::terminal: return "Terminal";
+        case StandardOutput::pipe: return "Pipe";
+        case StandardOutput::file: return "File";
+    }
+    return "";
+}
+
+inline void PrintTo(StandardOutput output, std::ostream* out) {
+    *out << standard_output_name(output);
+}
 
 struct ChildOptions {
     std::vector<std::string> arguments;  // after the program's name
@@ -109,4 +124,4 @@ private:
     std::optional<std::chrono::microseconds> final_processor_time_;
 };
 
-}  // namespace e2e
+}  // namespace pty_harness

@@ -11,7 +11,7 @@
 struct VTerm;
 struct VTermScreen;
 
-namespace e2e {
+namespace pty_harness {
 
 // A screen cell as the headless terminal shows it. Colours are palette
 // indices, or empty for the terminal's default colour.
@@ -52,4 +52,4 @@ private:
     bool cursor_visible_ = true;
 };
 
-}  // namespace e2e
+}  // namespace pty_harness

@@ -1,4 +1,4 @@
-#include "testing/process_readings.h"
+#include "testing/pty/process_readings.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-namespace e2e {
+namespace pty_harness {
 namespace {
 
 std::string proc_path(pid_t pid, const char* file) {
@@ -87,4 +87,4 @@ std::int64_t peak_resident_kb_of(pid_t pid) {
     return 0;
 }
 
-}  // namespace e2e
+}  // namespace pty_harness

@@ -6,10 +6,10 @@
 
 #include "console/cell.h"
 #include "console/cp437.h"
-#include "testing/pty_harness.h"
+#include "testing/pty/pty_harness.h"
 #include "vt/ansi_colour.h"
 
-namespace e2e {
+namespace pty_harness {
 
 inline ScreenCell as_shown(const console::Cell& cell) {
     ScreenCell shown;
@@ -85,4 +85,4 @@ inline bool window_cleared(const PtySession& session) {
     return cleared_outside(session, {}, 0, 0);
 }
 
-}  // namespace e2e
+}  // namespace pty_harness

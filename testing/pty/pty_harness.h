@@ -10,10 +10,10 @@
 #include <string_view>
 #include <utility>
 
-#include "testing/program_process.h"
-#include "testing/screen_view.h"
+#include "testing/pty/program_process.h"
+#include "testing/pty/screen_view.h"
 
-namespace e2e {
+namespace pty_harness {
 
 using namespace std::chrono_literals;
 
@@ -111,4 +111,4 @@ private:
 // Whether two terminal settings are the same in every field a program can change.
 bool same_settings(const termios& a, const termios& b);
 
-}  // namespace e2e
+}  // namespace pty_harness

@@ -1,0 +1,5 @@
+// The format of the page's scripts, its tests and its benchmarks.
+export default {
+  printWidth: 110,
+  singleQuote: true,
+};
