@@ -11,26 +11,6 @@
 namespace console {
 namespace {
 
-// Ordinary bytes of one row collected until something ends the run, so each run
-// reaches the screen in a single update.
-class CellRun {
-public:
-    void add(Position at, Cell cell) {
-        if (length_ == 0) start_ = at;
-        cells_[length_++] = cell;
-    }
-    void flush(Screen& screen) {
-        if (length_ == 0) return;
-        screen.put_cells(start_, std::span<const Cell>(cells_.data(), length_));
-        length_ = 0;
-    }
-
-private:
-    std::array<Cell, 256> cells_{};
-    std::size_t length_ = 0;
-    Position start_{};
-};
-
 Screen screen_found(ScreenInfo info) {
     Screen screen(info.width, info.height);
     if (info.starts_blank) {
@@ -110,47 +90,38 @@ void Console::write_placed(std::string_view bytes, Position start) {
     const int height = screen_.height();
     int column = start.column;
     int row = start.row;
-    CellRun run;
-
     for (const char signed_byte : bytes) {
         const auto byte = static_cast<std::uint8_t>(signed_byte);
         switch (byte) {
             case bell:
                 // The bell sounds after what came before it is on the screen.
-                run.flush(screen_);
                 screen_.set_cursor({column, row});
                 screen_.ring_bell();
                 present();
                 break;
             case backspace:
-                run.flush(screen_);
                 if (column > 1) --column;
                 break;
             case line_feed:
-                run.flush(screen_);
                 ++row;
                 break;
             case carriage_return:
-                run.flush(screen_);
                 column = 1;
                 break;
             default:
-                run.add({column, row}, Cell{byte, attribute_});
+                screen_.put_cell({column, row}, Cell{byte, attribute_});
                 ++column;
                 break;
         }
         if (column > width) {
-            run.flush(screen_);
             column = 1;
             ++row;
         }
         if (row > height) {
-            run.flush(screen_);
             screen_.scroll_up(attribute_);
             row = height;
         }
     }
-    run.flush(screen_);
     screen_.set_cursor({column, row});
 }
 
