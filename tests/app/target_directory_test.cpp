@@ -44,24 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Neighbours of the letter ranges: @ [ ` { differ by 0x20 but are no letters.
         MatchCase{.name = "at_sign_and_grave_accent", .a = "@AAA", .b = "`AAA", .equal = false},
         MatchCase{.name = "brackets_and_braces", .a = "[AAA", .b = "{AAA", .equal = false},
-        // Code page 437: 0x82 is e acute, 0x90 is E acute.
-        MatchCase{.name = "accented_case_pair",
-                  .a = "\x82"
-                       "BCD",
-                  .b = "\x90"
-                       "BCD",
-                  .equal = false},
-        MatchCase{.name = "same_accented_byte",
-                  .a = "\x82"
-                       "bcd",
-                  .b = "\x82"
-                       "BCD",
-                  .equal = true},
+        // Code page 437: 0x82 is e acute, 0x90 is E acute; X, Y and Z cannot extend a \x escape.
+        MatchCase{.name = "accented_case_pair", .a = "\x82XYZ", .b = "\x90XYZ", .equal = false},
+        MatchCase{.name = "same_accented_byte", .a = "\x82xyz", .b = "\x82XYZ", .equal = true},
         MatchCase{.name = "high_bytes_do_not_fold_by_0x20",
-                  .a = "\xE1"
-                       "BCD",
-                  .b = "\xC1"
-                       "BCD",
+                  .a = "\xE1XYZ",
+                  .b = "\xC1XYZ",
                   .equal = false}),
     test_support::case_name<MatchCase>);
 
