@@ -7,48 +7,25 @@ import { commandLine, directorySource, quoted, runSettings } from '../../../plat
 
 const standard = ['10', '11', '14', '500', 'ORCA'];
 const settingsCases = [
-  { name: 'nothing given: the standard show', search: '', args: standard, speed: null, hosts: null },
-  {
-    name: 'only a code: the standard show on that target',
-    search: '?code=ORCA',
-    args: standard,
-    speed: null,
-    hosts: null,
-  },
-  {
-    name: 'a code of its own, the rest standard',
-    search: '?code=ABCD',
-    args: ['10', '11', '14', '500', 'ABCD'],
-    speed: null,
-    hosts: null,
-  },
+  { name: 'nothing given: the standard show', search: '', args: standard },
+  { name: 'only a code: the standard show on that target', search: '?code=ORCA', args: standard },
+  { name: 'a code, the rest standard', search: '?code=ABCD', args: ['10', '11', '14', '500', 'ABCD'] },
   {
     name: 'every argument by name, in any order',
     search: '?code=ABCD&chance=50&lock=4&panel=1&rain=2',
     args: ['2', '1', '4', '50', 'ABCD'],
-    speed: null,
-    hosts: null,
   },
+  // The program makes a colour or chance of 0 random.
+  { name: 'an explicit 0 stays', search: '?rain=0&chance=0', args: ['0', '11', '14', '0', 'ORCA'] },
   {
-    name: 'an explicit 0 stays, for the program to make random',
-    search: '?rain=0&chance=0',
-    args: ['0', '11', '14', '0', 'ORCA'],
-    speed: null,
-    hosts: null,
-  },
-  {
-    name: 'a value left empty is left out',
+    name: 'an empty value is left out',
     search: '?rain=&panel=7&code=',
     args: ['10', '7', '14', '500', 'ORCA'],
-    speed: null,
-    hosts: null,
   },
   {
     name: 'values passed on as given',
     search: '?rain=x%20y&code=AB',
     args: ['x y', '11', '14', '500', 'AB'],
-    speed: null,
-    hosts: null,
   },
   {
     name: 'the pace and another directory',
@@ -57,53 +34,35 @@ const settingsCases = [
     speed: 'max',
     hosts: 'other.dat',
   },
-  {
-    name: 'an empty directory name is the sample',
-    search: '?hosts=',
-    args: standard,
-    speed: null,
-    hosts: null,
-  },
+  { name: 'an empty directory name is the sample', search: '?hosts=', args: standard },
 ];
 
-for (const { name, search, args, speed, hosts } of settingsCases) {
+// No speed or directory named: the standard pace and the sample.
+for (const { name, search, args, speed = null, hosts = null } of settingsCases) {
   test(`address: ${name}`, () => {
     assert.deepEqual(runSettings(search), { args, speed, hosts });
   });
 }
 
-const page = 'http://127.0.0.1:8000/decrypt/index.html?rain=3';
-const directoryCases = [
-  {
-    name: 'the sample beside the page',
-    hosts: null,
-    url: 'http://127.0.0.1:8000/decrypt/hosts.dat',
-    note: null,
-  },
-  {
-    name: 'another file of the site',
-    hosts: 'more/other.dat',
-    url: 'http://127.0.0.1:8000/decrypt/more/other.dat',
-    note: 'hosts.dat from more/other.dat',
-  },
-  {
-    name: 'a file on another site',
-    hosts: 'http://example.com/hosts.dat',
-    url: null,
-    note: 'http://example.com/hosts.dat is not on this site',
-  },
-  {
-    name: 'an address without a scheme is another site too',
-    hosts: '//example.com/hosts.dat',
-    url: null,
-    note: '//example.com/hosts.dat is not on this site',
-  },
-];
+const site = 'http://127.0.0.1:8000/decrypt/';
+const page = `${site}index.html?rain=3`;
+const source = (hosts) => {
+  const found = directorySource(hosts, page);
+  return [found.url?.href ?? null, found.note];
+};
 
-for (const { name, hosts, url, note } of directoryCases) {
-  test(`directory file: ${name}`, () => {
-    const source = directorySource(hosts, page);
-    assert.deepEqual([source.url?.href ?? null, source.note], [url, note]);
+test('directory file: the sample beside the page', () => {
+  assert.deepEqual(source(null), [`${site}hosts.dat`, null]);
+});
+
+test('directory file: another file of the site', () => {
+  assert.deepEqual(source('more/other.dat'), [`${site}more/other.dat`, 'hosts.dat from more/other.dat']);
+});
+
+// An address without a scheme is another site too.
+for (const hosts of ['http://example.com/hosts.dat', '//example.com/hosts.dat']) {
+  test(`directory file: ${hosts} is on another site`, () => {
+    assert.deepEqual(source(hosts), [null, `${hosts} is not on this site`]);
   });
 }
 
