@@ -29,6 +29,7 @@
 
 namespace {
 
+using test_support::PrintTo;
 using TargetBox = app::TargetPanelBox;
 using DoneBox = app::DonePanelBox;
 using namespace std::chrono_literals;
@@ -98,7 +99,7 @@ struct SizeCase {
     int columns;
     int rows;
     pty_harness::ScreenOffset offset;  // where the screen stands on the terminal
-    bool panel_fits;           // the DONE panel lies inside the terminal
+    bool panel_fits;                   // the DONE panel lies inside the terminal
 };
 
 void PrintTo(const SizeCase& size, std::ostream* out) {
@@ -122,8 +123,10 @@ std::string differences(const PtySession& session, const console::Screen& screen
     const int columns = std::min(screen.width(), session.columns() - offset.columns);
     for (int row = 1; row <= rows && reported < 10; ++row) {
         for (int column = 1; column <= columns && reported < 10; ++column) {
-            const pty_harness::ScreenCell shown = pty_harness::screen_cell(session, column, row, offset);
-            const pty_harness::ScreenCell expected = pty_harness::as_shown(screen.cell({column, row}));
+            const pty_harness::ScreenCell shown =
+                pty_harness::screen_cell(session, column, row, offset);
+            const pty_harness::ScreenCell expected =
+                pty_harness::as_shown(screen.cell({column, row}));
             if (shown.glyph == expected.glyph && shown.foreground == expected.foreground &&
                 shown.background == expected.background)
                 continue;
@@ -289,10 +292,6 @@ struct HangUpCase {
     bool hang_ups_ignored;  // as under nohup: the closed terminal shows as failing input
 };
 
-void PrintTo(const HangUpCase& hang_up, std::ostream* out) {
-    *out << hang_up.name;
-}
-
 class TerminalGoesAway : public HostileTerminal, public testing::WithParamInterface<HangUpCase> {};
 
 // A program that spins on a terminal that has gone burns a whole processor
@@ -344,13 +343,9 @@ INSTANTIATE_TEST_SUITE_P(Stages, TerminalGoesAway,
 
 struct WaitSignalCase {
     std::string name;
-    bool resize;               // to 100 by 30; otherwise SIGCONT, as a shell's fg sends it
+    bool resize;                       // to 100 by 30; otherwise SIGCONT, as a shell's fg sends it
     pty_harness::ScreenOffset offset;  // where the screen stands after it
 };
-
-void PrintTo(const WaitSignalCase& signal_case, std::ostream* out) {
-    *out << signal_case.name;
-}
 
 class SignalDuringWait : public HostileTerminal,
                          public testing::WithParamInterface<WaitSignalCase> {
@@ -417,8 +412,8 @@ TEST_F(HostileTerminal, CtrlZAtAKeyReadIsAKey) {
     PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     reach(session, Stage::key_read);
     session.send("\x1a");
-    ASSERT_TRUE(
-        session.wait_until([&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
+    ASSERT_TRUE(session.wait_until(
+        [&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
     EXPECT_FALSE(session.stopped());
     halt_and_close(session);
 }
@@ -430,10 +425,6 @@ struct StopCase {
     int rows = 25;
     pty_harness::ScreenOffset offset{};  // where the screen stands on the terminal
 };
-
-void PrintTo(const StopCase& stop, std::ostream* out) {
-    *out << stop.name;
-}
 
 class StopAndContinue : public HostileTerminal, public testing::WithParamInterface<StopCase> {};
 
@@ -504,7 +495,8 @@ TEST_F(HostileTerminal, CtrlZWithoutJobControlLeavesTheRunGoing) {
     EXPECT_FALSE(session.stopped());
     EXPECT_TRUE(session.wait_for_program_input());
     ASSERT_TRUE(session.wait_until([&] {
-        return !session.cursor_visible() && pty_harness::rain_digits_shown(session, rain_foreground);
+        return !session.cursor_visible() &&
+               pty_harness::rain_digits_shown(session, rain_foreground);
     }));
     halt_and_close(session);
 }
@@ -520,10 +512,6 @@ struct StoppedEndingCase {
     int signal_number;
     std::string keys;  // typed while stopped instead of sending the signal
 };
-
-void PrintTo(const StoppedEndingCase& ending, std::ostream* out) {
-    *out << ending.name;
-}
 
 class EndingSignalWhileStopped : public HostileTerminal,
                                  public testing::WithParamInterface<StoppedEndingCase> {};

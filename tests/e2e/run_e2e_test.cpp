@@ -35,6 +35,7 @@
 
 namespace {
 
+using test_support::PrintTo;
 using namespace std::chrono_literals;
 using pty_harness::ChildOptions;
 using pty_harness::PtySession;
@@ -130,7 +131,7 @@ protected:
     // The screen the same run leaves in-process: the same directory file, the
     // clock the pinned one gives, the target key, then a closing arrow.
     console::Screen in_process_screen(const Arguments& arguments,
-                                           const console::KeyEvent& target_key) const {
+                                      const console::KeyEvent& target_key) const {
         return test_support::play_run({.arguments = arguments,
                                        .directory_path = directory_path_,
                                        .keys = {target_key},
@@ -163,10 +164,6 @@ struct SameScreenCase {
     Arguments arguments;
     Key target_key;
 };
-
-void PrintTo(const SameScreenCase& test_case, std::ostream* out) {
-    *out << test_case.name;
-}
 
 class SameScreenAsInProcess : public RunEndToEnd,
                               public testing::WithParamInterface<SameScreenCase> {};
@@ -275,10 +272,6 @@ struct HaltedRunCase {
     bool restored;
 };
 
-void PrintTo(const HaltedRunCase& test_case, std::ostream* out) {
-    *out << test_case.name;
-}
-
 class HaltedRun : public RunEndToEnd, public testing::WithParamInterface<HaltedRunCase> {};
 
 TEST_P(HaltedRun, ShowsTheHaltedPanelAndRestoresOnlyAfterTwoCharacters) {
@@ -286,8 +279,8 @@ TEST_P(HaltedRun, ShowsTheHaltedPanelAndRestoresOnlyAfterTwoCharacters) {
     PtySession session(pty_harness::with_speed(pinned_run(endless_rain), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send(enter_key.bytes);
-    ASSERT_TRUE(
-        session.wait_until([&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
+    ASSERT_TRUE(session.wait_until(
+        [&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
     session.send(run.halting_key);
 
     if (!run.closing_key.empty()) {

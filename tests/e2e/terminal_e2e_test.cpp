@@ -18,6 +18,7 @@
 
 namespace {
 
+using test_support::PrintTo;
 using TargetBox = app::TargetPanelBox;
 using pty_harness::ChildOptions;
 using pty_harness::PtySession;
@@ -81,10 +82,6 @@ struct PanelColourCase {
     int background;
 };
 
-void PrintTo(const PanelColourCase& test_case, std::ostream* out) {
-    *out << test_case.name;
-}
-
 class PanelColour : public TerminalEndToEnd, public testing::WithParamInterface<PanelColourCase> {};
 
 TEST_P(PanelColour, ScreenClearedInPanelColourWithCursorHidden) {
@@ -126,10 +123,6 @@ struct StartUpMessageCase {
     int columns = 80;
     int rows = 25;
 };
-
-void PrintTo(const StartUpMessageCase& test_case, std::ostream* out) {
-    *out << test_case.name;
-}
 
 class StartUpMessage : public TerminalEndToEnd,
                        public testing::WithParamInterface<StartUpMessageCase> {};
@@ -206,9 +199,11 @@ TEST_P(RedirectedOutput, MissingDirectoryReportedThereOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StandardOutput, RedirectedOutput,
-                         testing::Values(pty_harness::StandardOutput::pipe, pty_harness::StandardOutput::file),
+                         testing::Values(pty_harness::StandardOutput::pipe,
+                                         pty_harness::StandardOutput::file),
                          [](const testing::TestParamInfo<pty_harness::StandardOutput>& param_info) {
-                             return std::string(pty_harness::standard_output_name(param_info.param));
+                             return std::string(
+                                 pty_harness::standard_output_name(param_info.param));
                          });
 
 // --- Keys.
@@ -217,8 +212,8 @@ TEST_F(TerminalEndToEnd, CtrlCAtTheKeyWaitIsAKeyAndTheRunGoesOn) {
     PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send("\x03");
-    ASSERT_TRUE(
-        session.wait_until([&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
+    ASSERT_TRUE(session.wait_until(
+        [&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
     EXPECT_FALSE(session.exited());
 
     session.send("x");  // halts the rain; the first closing read takes it
@@ -289,8 +284,8 @@ TEST_F(TerminalEndToEnd, CtrlZHandsTheTerminalBackAndContinuingRepaints) {
     PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send("\r");
-    ASSERT_TRUE(
-        session.wait_until([&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
+    ASSERT_TRUE(session.wait_until(
+        [&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
     session.send("\x1a");
     ASSERT_TRUE(session.wait_for_stop());
     expect_terminal_as_found(session);
@@ -315,13 +310,9 @@ enum class Stage { pause, rain };
 struct SignalCase {
     std::string name;
     Stage stage;
-    std::string keys;  // typed; when empty the signal is sent directly
-    int signal_number;
+    int signal;
+    std::string keys = {};  // typed; when empty the signal is sent directly
 };
-
-void PrintTo(const SignalCase& test_case, std::ostream* out) {
-    *out << test_case.name;
-}
 
 class EndingSignal : public TerminalEndToEnd, public testing::WithParamInterface<SignalCase> {
 protected:
@@ -335,8 +326,8 @@ protected:
         }
         ASSERT_TRUE(session.wait_for_raw_input());
         session.send("\r");
-        ASSERT_TRUE(
-            session.wait_until([&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
+        ASSERT_TRUE(session.wait_until(
+            [&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
     }
 };
 
@@ -345,56 +336,36 @@ TEST_P(EndingSignal, EndsBySignalWithSettingsAndCursorRestoredAndScreenLeft) {
     PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     reach(session, signal_case.stage);
     if (signal_case.keys.empty())
-        session.send_signal(signal_case.signal_number);
+        session.send_signal(signal_case.signal);
     else
         session.send(signal_case.keys);
     ASSERT_TRUE(session.wait_for_exit());
 
     ASSERT_TRUE(WIFSIGNALED(session.exit_status())) << "status " << session.exit_status();
-    EXPECT_EQ(WTERMSIG(session.exit_status()), signal_case.signal_number);
+    EXPECT_EQ(WTERMSIG(session.exit_status()), signal_case.signal);
     expect_terminal_as_found(session);
     EXPECT_TRUE(session.cursor_visible()) << "a hidden cursor would be lost at the prompt";
     EXPECT_TRUE(screen_left_in_program_colours(session));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
-                         testing::Values(SignalCase{.name = "CtrlCDuringPause",
-                                                    .stage = Stage::pause,
-                                                    .keys = "\x03",
-                                                    .signal_number = SIGINT},
-                                         SignalCase{.name = "CtrlCDuringRain",
-                                                    .stage = Stage::rain,
-                                                    .keys = "\x03",
-                                                    .signal_number = SIGINT},
-                                         SignalCase{.name = "CtrlBackslashDuringRain",
-                                                    .stage = Stage::rain,
-                                                    .keys = "\x1c",
-                                                    .signal_number = SIGQUIT},
-                                         SignalCase{.name = "TerminateDuringPause",
-                                                    .stage = Stage::pause,
-                                                    .keys = "",
-                                                    .signal_number = SIGTERM},
-                                         SignalCase{.name = "TerminateDuringRain",
-                                                    .stage = Stage::rain,
-                                                    .keys = "",
-                                                    .signal_number = SIGTERM},
-                                         SignalCase{.name = "HangUpDuringRain",
-                                                    .stage = Stage::rain,
-                                                    .keys = "",
-                                                    .signal_number = SIGHUP},
-                                         SignalCase{.name = "BrokenPipeDuringPause",
-                                                    .stage = Stage::pause,
-                                                    .keys = "",
-                                                    .signal_number = SIGPIPE},
-                                         SignalCase{.name = "UserSignalDuringRain",
-                                                    .stage = Stage::rain,
-                                                    .keys = "",
-                                                    .signal_number = SIGUSR1},
-                                         SignalCase{.name = "AlarmDuringRain",
-                                                    .stage = Stage::rain,
-                                                    .keys = "",
-                                                    .signal_number = SIGALRM}),
-                         test_support::case_name<SignalCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndingSignal,
+    testing::Values(
+        SignalCase{
+            .name = "CtrlCDuringPause", .stage = Stage::pause, .signal = SIGINT, .keys = "\x03"},
+        SignalCase{
+            .name = "CtrlCDuringRain", .stage = Stage::rain, .signal = SIGINT, .keys = "\x03"},
+        SignalCase{.name = "CtrlBackslashDuringRain",
+                   .stage = Stage::rain,
+                   .signal = SIGQUIT,
+                   .keys = "\x1c"},
+        SignalCase{.name = "TerminateDuringPause", .stage = Stage::pause, .signal = SIGTERM},
+        SignalCase{.name = "TerminateDuringRain", .stage = Stage::rain, .signal = SIGTERM},
+        SignalCase{.name = "HangUpDuringRain", .stage = Stage::rain, .signal = SIGHUP},
+        SignalCase{.name = "BrokenPipeDuringPause", .stage = Stage::pause, .signal = SIGPIPE},
+        SignalCase{.name = "UserSignalDuringRain", .stage = Stage::rain, .signal = SIGUSR1},
+        SignalCase{.name = "AlarmDuringRain", .stage = Stage::rain, .signal = SIGALRM}),
+    test_support::case_name<SignalCase>);
 
 // --- Glyphs without a UTF-8 locale.
 
@@ -404,10 +375,6 @@ struct LocaleCase {
     char32_t corner;
     char32_t line;
 };
-
-void PrintTo(const LocaleCase& test_case, std::ostream* out) {
-    *out << test_case.name;
-}
 
 class NonUtf8Locale : public TerminalEndToEnd, public testing::WithParamInterface<LocaleCase> {};
 
@@ -480,8 +447,8 @@ TEST_F(TerminalEndToEnd, TerminalClosedDuringRainEndsTheRunPromptly) {
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send("\r");
-    ASSERT_TRUE(
-        session.wait_until([&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
+    ASSERT_TRUE(session.wait_until(
+        [&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
     const auto processor_time_before = session.processor_time();
     session.hang_up();
     ASSERT_TRUE(session.wait_for_exit());
@@ -502,10 +469,6 @@ struct NoTerminalCase {
     std::vector<std::string> arguments;
     std::string standard_error;
 };
-
-void PrintTo(const NoTerminalCase& test_case, std::ostream* out) {
-    *out << test_case.name;
-}
 
 class WithoutTerminal : public TerminalEndToEnd,
                         public testing::WithParamInterface<NoTerminalCase> {};
@@ -546,10 +509,6 @@ struct QuestionCase {
     std::string first_line;
 };
 
-void PrintTo(const QuestionCase& test_case, std::ostream* out) {
-    *out << test_case.name;
-}
-
 class AskedAboutItself : public TerminalEndToEnd,
                          public testing::WithParamInterface<QuestionCase> {};
 
@@ -581,7 +540,8 @@ INSTANTIATE_TEST_SUITE_P(
 // shell's user sees it: the first clear wiped the first.
 
 TEST_F(TerminalEndToEnd, WrongSpeedIsSaidAgainOnceTheScreenIsHandedBack) {
-    ChildOptions child = pty_harness::with_speed(options({"10", "11", "14", "100", "ABCD"}), "fast");
+    ChildOptions child =
+        pty_harness::with_speed(options({"10", "11", "14", "100", "ABCD"}), "fast");
     child.capture_standard_error = true;
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_raw_input());

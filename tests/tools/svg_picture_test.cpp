@@ -12,6 +12,7 @@ namespace {
 
 using screenshots::PictureCell;
 using screenshots::ScreenPicture;
+using test_support::PrintTo;
 
 constexpr int light_grey = 7;
 constexpr int green = 2;
@@ -49,10 +50,6 @@ struct RowCase {
     std::vector<std::string> text;   // the row's <text> line, if any
     std::vector<std::string> rects;  // the rectangles after the whole-screen one
 };
-
-void PrintTo(const RowCase& row_case, std::ostream* out) {
-    *out << row_case.name;
-}
 
 class SvgRow : public testing::TestWithParam<RowCase> {};
 

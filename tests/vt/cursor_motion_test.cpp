@@ -17,6 +17,7 @@
 namespace {
 
 using console::Position;
+using test_support::PrintTo;
 using vt::Capabilities;
 using vt_test::utf8_ansi;
 using vt_test::with_line_drawing_set;
@@ -56,10 +57,6 @@ struct MotionCase {
     std::string expected;
     std::optional<std::uint8_t> attribute = current_attribute;  // empty: unknown
 };
-
-void PrintTo(const MotionCase& test_case, std::ostream* out) {
-    *out << test_case.name;
-}
 
 std::vector<vt::KnownCell> row_of(std::string_view shown) {
     std::vector<vt::KnownCell> cells(255);

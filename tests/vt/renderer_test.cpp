@@ -17,6 +17,7 @@ namespace {
 using console::Cell;
 using console::CursorShape;
 using console::Position;
+using test_support::PrintTo;
 using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
@@ -75,10 +76,6 @@ struct RendererCase {
     Step action;
     testing::Matcher<std::string> expected;
 };
-
-void PrintTo(const RendererCase& test_case, std::ostream* out) {
-    *out << test_case.name;
-}
 
 void put(Scene& scene, Position at, std::string_view text, std::uint8_t attribute) {
     std::vector<Cell> cells;
