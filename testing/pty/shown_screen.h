@@ -58,6 +58,11 @@ inline bool rain_digits_shown(const PtySession& session, int rain_foreground,
     return false;
 }
 
+// Whether the rain comes before the session runs out of patience.
+inline bool rain_comes(PtySession& session, int rain_foreground, ScreenOffset offset = {}) {
+    return session.wait_until([&] { return rain_digits_shown(session, rain_foreground, offset); });
+}
+
 // A blank in the terminal's own colours, as a clear leaves every cell.
 inline bool cleared(const ScreenCell& cell) {
     return cell.glyph == U' ' && !cell.foreground && !cell.background;

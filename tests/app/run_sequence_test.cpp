@@ -11,22 +11,22 @@
 #include "app/run_settings.h"
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "tests/app/rain_replay.h"
-#include "tests/app/recording_terminal.h"
 #include "runtime/random_source.h"
-#include "tests/app/screen_text.h"
 #include "testing/support/case_name.h"
 #include "testing/support/directory_bytes.h"
 #include "testing/support/in_process_run.h"
 #include "testing/support/keys.h"
 #include "testing/support/temp_directory.h"
+#include "tests/app/rain_replay.h"
+#include "tests/app/recording_terminal.h"
+#include "tests/app/screen_text.h"
 
 namespace {
 
-using test_support::PrintTo;
 using test_support::Arguments;
 using test_support::f1_key;
 using test_support::letter;
+using test_support::PrintTo;
 using test_support::typed_when_read;
 using test_support::up_arrow;
 
@@ -38,18 +38,32 @@ test_support::PlayedRun play(console::MemoryTerminal& terminal, const Arguments&
                                              .pace = console::Pace::as_fast_as_possible()});
 }
 
-class RunSequence : public testing::Test {
+// A run played on a terminal in memory, with its directory file in a folder of
+// its own.
+template <typename TerminalType>
+class PlayedRunTest : public testing::Test {
 protected:
+    explicit PlayedRunTest(const std::string& directory_bytes,
+                           console::ScreenInfo screen = {console::screen_width,
+                                                         console::screen_height,
+                                                         console::start_up_attribute})
+        : directory_path(directory.write_file("hosts.dat", directory_bytes)), terminal(screen) {}
+
     int run(const Arguments& arguments) {
         played = play(terminal, arguments, directory_path);
         return played.status;
     }
 
     test_support::TempDirectory directory;
-    // An empty directory: count byte 0.
-    std::string directory_path = directory.write_file("hosts.dat", test_support::directory(0, {}));
-    console::MemoryTerminal terminal;
+    std::string directory_path;
+    TerminalType terminal;
     test_support::PlayedRun played;
+};
+
+class RunSequence : public PlayedRunTest<console::MemoryTerminal> {
+protected:
+    // An empty directory: count byte 0.
+    RunSequence() : PlayedRunTest(test_support::directory(0, {})) {}
 };
 
 // What stands at the directory file's path.
@@ -59,8 +73,8 @@ struct MessageCase {
     const char* name;
     Arguments arguments;
     DirectoryFile directory_file = DirectoryFile::present;
-    const char* console_text = "";
-    const char* output_text = "";
+    const char* on_console = "";
+    const char* on_output = "";
 };
 
 class StartUpMessages : public RunSequence, public testing::WithParamInterface<MessageCase> {};
@@ -78,13 +92,18 @@ TEST_P(StartUpMessages, AreWrittenOnTheirChannelAndEndTheRun) {
             break;
     }
     EXPECT_EQ(run(GetParam().arguments), 0);
-    EXPECT_EQ(terminal.unplaced_text(), GetParam().console_text);
-    EXPECT_EQ(played.output, GetParam().output_text);
+    EXPECT_EQ(terminal.unplaced_text(), GetParam().on_console);
+    EXPECT_EQ(played.output, GetParam().on_output);
     // Nothing else happened: no clear, no cursor change, no pause, no key read.
     EXPECT_FALSE(played.cursor.has_value());
     EXPECT_EQ(terminal.cursor_shape(), console::CursorShape::normal);
     EXPECT_EQ(terminal.slept_milliseconds(), 0);
     EXPECT_EQ(played.attribute, console::start_up_attribute);
+}
+
+// Colours and chance of no consequence, and the code under test.
+Arguments with_code(const char* code) {
+    return {"1", "2", "3", "4", code};
 }
 
 constexpr const char* parameters_message = "ERROR: Incorrect parameters.\r\n";
@@ -94,47 +113,47 @@ constexpr const char* not_found_message = "Error: hosts.dat not found.\r\n";
 INSTANTIATE_TEST_SUITE_P(Cases, StartUpMessages,
                          testing::Values(MessageCase{.name = "NoArguments",
                                                      .arguments = {},
-                                                     .console_text = parameters_message},
+                                                     .on_console = parameters_message},
                                          MessageCase{.name = "FourArguments",
                                                      .arguments = {"1", "2", "3", "4"},
-                                                     .console_text = parameters_message},
+                                                     .on_console = parameters_message},
                                          MessageCase{.name = "SixArguments",
                                                      .arguments = {"1", "2", "3", "4", "ABCD", "x"},
-                                                     .console_text = parameters_message},
+                                                     .on_console = parameters_message},
                                          MessageCase{
                                              .name = "HelpAmongOtherArguments",
                                              .arguments = {"--help", "2", "3", "4", "ABCD", "x"},
-                                             .console_text = parameters_message},
+                                             .on_console = parameters_message},
                                          MessageCase{.name = "ThreeArgumentsWithoutDirectory",
                                                      .arguments = {"1", "2", "3"},
                                                      .directory_file = DirectoryFile::absent,
-                                                     .console_text = parameters_message},
+                                                     .on_console = parameters_message},
                                          MessageCase{.name = "ThreeCharacterCode",
-                                                     .arguments = {"1", "2", "3", "4", "ABC"},
-                                                     .console_text = code_message},
+                                                     .arguments = with_code("ABC"),
+                                                     .on_console = code_message},
                                          MessageCase{.name = "FiveCharacterCode",
-                                                     .arguments = {"1", "2", "3", "4", "ABCDE"},
-                                                     .console_text = code_message},
+                                                     .arguments = with_code("ABCDE"),
+                                                     .on_console = code_message},
                                          MessageCase{.name = "EmptyCodeWithoutDirectory",
-                                                     .arguments = {"1", "2", "3", "4", ""},
+                                                     .arguments = with_code(""),
                                                      .directory_file = DirectoryFile::absent,
-                                                     .console_text = code_message},
+                                                     .on_console = code_message},
                                          MessageCase{.name = "FiveCharacterCodeWithoutDirectory",
-                                                     .arguments = {"1", "2", "3", "4", "ABCDE"},
+                                                     .arguments = with_code("ABCDE"),
                                                      .directory_file = DirectoryFile::absent,
-                                                     .console_text = code_message},
+                                                     .on_console = code_message},
                                          MessageCase{.name = "DirectoryMissing",
-                                                     .arguments = {"1", "2", "3", "4", "ABCD"},
+                                                     .arguments = with_code("ABCD"),
                                                      .directory_file = DirectoryFile::absent,
-                                                     .output_text = not_found_message},
+                                                     .on_output = not_found_message},
                                          MessageCase{.name = "AnyArgumentsWithoutDirectory",
                                                      .arguments = {"x", "y", "z", "w", "?! 7"},
                                                      .directory_file = DirectoryFile::absent,
-                                                     .output_text = not_found_message},
+                                                     .on_output = not_found_message},
                                          MessageCase{.name = "FolderInPlaceOfTheDirectory",
-                                                     .arguments = {"1", "2", "3", "4", "ABCD"},
+                                                     .arguments = with_code("ABCD"),
                                                      .directory_file = DirectoryFile::folder,
-                                                     .output_text = not_found_message}),
+                                                     .on_output = not_found_message}),
                          test_support::case_name<MessageCase>);
 
 TEST(RunSettings, ReducesColoursAboveFifteenAndKeepsTheCodeAsTyped) {
@@ -254,18 +273,11 @@ int steps_to_complete(std::int32_t lock_chance) {
     return replay.steps();
 }
 
-class WholeRun : public testing::Test {
+class WholeRun : public PlayedRunTest<app_test::RecordingTerminal> {
 protected:
-    int run(const Arguments& arguments) {
-        played = play(terminal, arguments, directory_path);
-        return played.status;
-    }
-
-    test_support::TempDirectory directory;
-    std::string directory_path =
-        directory.write_file("hosts.dat", test_support::one_target_directory("x9k2"));
-    app_test::RecordingTerminal terminal{{80, 25, blue_console_attribute}};
-    test_support::PlayedRun played;
+    WholeRun()
+        : PlayedRunTest(test_support::one_target_directory("x9k2"),
+                        {80, 25, blue_console_attribute}) {}
 };
 
 // The screen a complete run with lock chance 3 leaves under an arrow key; NAME stands
@@ -396,15 +408,17 @@ TEST_F(WholeRun, ExtendedKeyAtTheTargetPanelHaltsBeforeAnyDigitFalls) {
 // When a key reaches the rain, relative to its steps.
 enum class RainKey { none, during_warm_up, at_last_lock };
 
+// Unless a case says otherwise, a letter dismisses the target panel, no key
+// reaches the rain, a letter answers the closing reads and the run restores.
 struct ClosingRunCase {
     const char* name;
-    std::optional<console::KeyEvent> target_key;  // dismisses the target panel
-    RainKey rain_key_time;
-    console::KeyEvent rain_key;
-    std::vector<console::KeyEvent> closing_keys;  // typed only once a read waits
+    std::optional<console::KeyEvent> target_key = test_support::letter('a');
+    RainKey rain_key_time = RainKey::none;
+    console::KeyEvent rain_key = {};
+    std::vector<console::KeyEvent> closing_keys = {test_support::letter('q')};  // once a read waits
     app::Outcome outcome;
-    bool restored;
-    std::size_t left_unread;
+    bool restored = true;
+    std::size_t left_unread = 0;
 };
 
 class ClosingRun : public WholeRun, public testing::WithParamInterface<ClosingRunCase> {
@@ -451,69 +465,41 @@ TEST_P(ClosingRun, ShowsItsPanelAndRestoresOnlyWhenNoReadReturnedZero) {
     EXPECT_EQ(terminal.unread_events(), c.left_unread);
 }
 
-using Keys = std::vector<console::KeyEvent>;
 constexpr auto complete = app::Outcome::complete;
 constexpr auto halted = app::Outcome::halted;
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ClosingRun,
-    testing::Values(ClosingRunCase{.name = "CompleteThenLetter",
-                                   .target_key = letter('a'),
-                                   .rain_key_time = RainKey::none,
-                                   .rain_key = {},
-                                   .closing_keys = Keys{letter('q')},
-                                   .outcome = complete,
-                                   .restored = true,
-                                   .left_unread = 0},
+    testing::Values(ClosingRunCase{.name = "CompleteThenLetter", .outcome = complete},
                     ClosingRunCase{.name = "HaltedByLetterThenLetter",
-                                   .target_key = letter('a'),
                                    .rain_key_time = RainKey::during_warm_up,
                                    .rain_key = letter('k'),
-                                   .closing_keys = Keys{letter('q')},
-                                   .outcome = halted,
-                                   .restored = true,
-                                   .left_unread = 0},
+                                   .outcome = halted},
                     // Had the rain taken the arrow, the letter would be read and restore.
                     ClosingRunCase{.name = "HaltedByArrowEndsWithoutASecondRead",
-                                   .target_key = letter('a'),
                                    .rain_key_time = RainKey::during_warm_up,
                                    .rain_key = up_arrow(),
-                                   .closing_keys = Keys{letter('q')},
                                    .outcome = halted,
                                    .restored = false,
                                    .left_unread = 1},
                     ClosingRunCase{.name = "F1AtTargetPanelThenLetter",
                                    .target_key = f1_key(),
-                                   .rain_key_time = RainKey::none,
-                                   .rain_key = {},
-                                   .closing_keys = Keys{letter('q')},
-                                   .outcome = halted,
-                                   .restored = true,
-                                   .left_unread = 0},
+                                   .outcome = halted},
                     ClosingRunCase{.name = "LetterWaitingWhenTheLastColumnLocks",
-                                   .target_key = letter('a'),
                                    .rain_key_time = RainKey::at_last_lock,
                                    .rain_key = letter('k'),
-                                   .closing_keys = Keys{letter('q')},
                                    .outcome = complete,
-                                   .restored = true,
                                    .left_unread = 1},
                     ClosingRunCase{.name = "ArrowWaitingWhenTheLastColumnLocks",
-                                   .target_key = letter('a'),
                                    .rain_key_time = RainKey::at_last_lock,
                                    .rain_key = up_arrow(),
-                                   .closing_keys = Keys{letter('q')},
                                    .outcome = complete,
                                    .restored = false,
                                    .left_unread = 1},
                     ClosingRunCase{.name = "EveryReadFailing",
                                    .target_key = std::nullopt,
-                                   .rain_key_time = RainKey::none,
-                                   .rain_key = {},
-                                   .closing_keys = Keys{},
-                                   .outcome = complete,
-                                   .restored = true,
-                                   .left_unread = 0}),
+                                   .closing_keys = {},
+                                   .outcome = complete}),
     test_support::case_name<ClosingRunCase>);
 
 TEST_F(WholeRun, KeyboardLostDuringTheRainEndsItAtItsNextTestAndTheRunRestores) {

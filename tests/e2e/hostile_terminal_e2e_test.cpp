@@ -98,8 +98,8 @@ struct SizeCase {
     std::string name;
     int columns;
     int rows;
-    pty_harness::ScreenOffset offset;  // where the screen stands on the terminal
-    bool panel_fits;                   // the DONE panel lies inside the terminal
+    pty_harness::ScreenOffset offset = {};  // where the screen stands on the terminal
+    bool panel_fits = true;                 // the DONE panel lies inside the terminal
 };
 
 void PrintTo(const SizeCase& size, std::ostream* out) {
@@ -197,50 +197,20 @@ TEST_P(ScreenSize, CompleteRunShowsWhatTheConsoleHoldsAndEndsNormally) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ScreenSize,
     testing::Values(
-        SizeCase{.name = "OneByOne", .columns = 1, .rows = 1, .offset = {}, .panel_fits = false},
-        SizeCase{.name = "TenByFive", .columns = 10, .rows = 5, .offset = {}, .panel_fits = false},
-        SizeCase{.name = "QuarterOfTheScreen",
-                 .columns = 40,
-                 .rows = 12,
-                 .offset = {},
-                 .panel_fits = false},
-        SizeCase{
-            .name = "OneRowShort", .columns = 80, .rows = 24, .offset = {}, .panel_fits = true},
-        SizeCase{
-            .name = "OneColumnShort", .columns = 79, .rows = 25, .offset = {}, .panel_fits = true},
-        SizeCase{.name = "OneSmallerEachWay",
-                 .columns = 79,
-                 .rows = 24,
-                 .offset = {},
-                 .panel_fits = true},
-        SizeCase{
-            .name = "TheConsolesOwn", .columns = 80, .rows = 25, .offset = {}, .panel_fits = true},
+        SizeCase{.name = "OneByOne", .columns = 1, .rows = 1, .panel_fits = false},
+        SizeCase{.name = "TenByFive", .columns = 10, .rows = 5, .panel_fits = false},
+        SizeCase{.name = "QuarterOfTheScreen", .columns = 40, .rows = 12, .panel_fits = false},
+        SizeCase{.name = "OneRowShort", .columns = 80, .rows = 24},
+        SizeCase{.name = "OneColumnShort", .columns = 79, .rows = 25},
+        SizeCase{.name = "OneSmallerEachWay", .columns = 79, .rows = 24},
+        SizeCase{.name = "TheConsolesOwn", .columns = 80, .rows = 25},
         // Margins of half a cell round down: the screen keeps the corner.
-        SizeCase{.name = "OneLargerEachWay",
-                 .columns = 81,
-                 .rows = 26,
-                 .offset = {0, 0},
-                 .panel_fits = true},
-        SizeCase{.name = "WideScreen",
-                 .columns = 132,
-                 .rows = 43,
-                 .offset = {26, 9},
-                 .panel_fits = true},
-        SizeCase{.name = "TwiceEachWay",
-                 .columns = 160,
-                 .rows = 50,
-                 .offset = {40, 12},
-                 .panel_fits = true},
-        SizeCase{.name = "OddMarginsEachWay",
-                 .columns = 255,
-                 .rows = 255,
-                 .offset = {87, 115},
-                 .panel_fits = true},
-        SizeCase{.name = "FarLargerThanTheScreen",
-                 .columns = 300,
-                 .rows = 300,
-                 .offset = {110, 137},
-                 .panel_fits = true}),
+        SizeCase{.name = "OneLargerEachWay", .columns = 81, .rows = 26, .offset = {0, 0}},
+        SizeCase{.name = "WideScreen", .columns = 132, .rows = 43, .offset = {26, 9}},
+        SizeCase{.name = "TwiceEachWay", .columns = 160, .rows = 50, .offset = {40, 12}},
+        SizeCase{.name = "OddMarginsEachWay", .columns = 255, .rows = 255, .offset = {87, 115}},
+        SizeCase{
+            .name = "FarLargerThanTheScreen", .columns = 300, .rows = 300, .offset = {110, 137}}),
     test_support::case_name<SizeCase>);
 
 // The closing clear in a large window leaves it as a shell's clear does:
@@ -255,8 +225,7 @@ TEST_F(HostileTerminal, ClosingClearEmptiesTheWholeWindow) {
     EXPECT_TRUE(panel_screen_shown(session, offset));
     EXPECT_TRUE(pty_harness::margins_blank(session, offset));
     session.send("\r");
-    ASSERT_TRUE(session.wait_until(
-        [&] { return pty_harness::rain_digits_shown(session, rain_foreground, offset); }));
+    ASSERT_TRUE(pty_harness::rain_comes(session, rain_foreground, offset));
     halt_and_close(session, offset);
 
     EXPECT_TRUE(pty_harness::window_cleared(session));
@@ -282,8 +251,7 @@ void reach(PtySession& session, Stage stage, pty_harness::ScreenOffset offset = 
     ASSERT_TRUE(session.wait_for_raw_input());
     if (stage == Stage::key_read) return;
     session.send("\r");
-    ASSERT_TRUE(session.wait_until(
-        [&] { return pty_harness::rain_digits_shown(session, rain_foreground, offset); }));
+    ASSERT_TRUE(pty_harness::rain_comes(session, rain_foreground, offset));
 }
 
 struct HangUpCase {
@@ -374,8 +342,7 @@ TEST_P(SignalDuringWait, KeyReadRepaintsAndGoesOnWaitingForTheNextKey) {
     // Had the signal ended the read, this key would find the rain starting and
     // halt it before its first digit.
     session.send("x");
-    ASSERT_TRUE(session.wait_until(
-        [&] { return pty_harness::rain_digits_shown(session, rain_foreground, offset); }));
+    ASSERT_TRUE(pty_harness::rain_comes(session, rain_foreground, offset));
     halt_and_close(session, offset);
 }
 
@@ -412,8 +379,7 @@ TEST_F(HostileTerminal, CtrlZAtAKeyReadIsAKey) {
     PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     reach(session, Stage::key_read);
     session.send("\x1a");
-    ASSERT_TRUE(session.wait_until(
-        [&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
+    ASSERT_TRUE(pty_harness::rain_comes(session, rain_foreground));
     EXPECT_FALSE(session.stopped());
     halt_and_close(session);
 }
@@ -460,8 +426,7 @@ TEST_P(StopAndContinue, CarriesOnWhereItWasWithItsSettingsAndScreen) {
         }));
         EXPECT_TRUE(session.wait_for_program_input());
     }
-    ASSERT_TRUE(session.wait_until(
-        [&] { return pty_harness::rain_digits_shown(session, rain_foreground, offset); }));
+    ASSERT_TRUE(pty_harness::rain_comes(session, rain_foreground, offset));
     EXPECT_TRUE(pty_harness::margins_blank(session, offset));
     halt_and_close(session, offset);
 }
@@ -509,8 +474,8 @@ TEST_F(HostileTerminal, CtrlZWithoutJobControlLeavesTheRunGoing) {
 struct StoppedEndingCase {
     std::string name;
     Stage stage;
-    int signal_number;
-    std::string keys;  // typed while stopped instead of sending the signal
+    int signal;
+    std::string keys = {};  // typed while stopped instead of sending the signal
 };
 
 class EndingSignalWhileStopped : public HostileTerminal,
@@ -527,41 +492,31 @@ TEST_P(EndingSignalWhileStopped, EndsByItOnContinuingWithTheTerminalAsFound) {
         session.send("\x1a");
     ASSERT_TRUE(session.wait_for_stop());
     if (ending.keys.empty())
-        session.send_signal(ending.signal_number);
+        session.send_signal(ending.signal);
     else
         session.send(ending.keys);
     session.resume();
     ASSERT_TRUE(session.wait_for_exit());
 
     ASSERT_TRUE(WIFSIGNALED(session.exit_status())) << "status " << session.exit_status();
-    EXPECT_EQ(WTERMSIG(session.exit_status()), ending.signal_number);
+    EXPECT_EQ(WTERMSIG(session.exit_status()), ending.signal);
     EXPECT_TRUE(pty_harness::same_settings(session.settings(), session.initial_settings()));
     EXPECT_TRUE(session.pen_has_default_colours());
     EXPECT_TRUE(session.cursor_visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalWhileStopped,
-                         testing::Values(StoppedEndingCase{.name = "TerminateAtAKeyRead",
-                                                           .stage = Stage::key_read,
-                                                           .signal_number = SIGTERM,
-                                                           .keys = ""},
-                                         StoppedEndingCase{.name = "HangUpAtAKeyRead",
-                                                           .stage = Stage::key_read,
-                                                           .signal_number = SIGHUP,
-                                                           .keys = ""},
-                                         StoppedEndingCase{.name = "InterruptDuringTheRain",
-                                                           .stage = Stage::rain,
-                                                           .signal_number = SIGINT,
-                                                           .keys = ""},
-                                         StoppedEndingCase{.name = "QuitDuringTheRain",
-                                                           .stage = Stage::rain,
-                                                           .signal_number = SIGQUIT,
-                                                           .keys = ""},
-                                         StoppedEndingCase{
-                                             .name = "CtrlCTypedAfterOtherKeysDuringTheRain",
-                                             .stage = Stage::rain,
-                                             .signal_number = SIGINT,
-                                             .keys = "ab\x03"}),
-                         test_support::case_name<StoppedEndingCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndingSignalWhileStopped,
+    testing::Values(
+        StoppedEndingCase{
+            .name = "TerminateAtAKeyRead", .stage = Stage::key_read, .signal = SIGTERM},
+        StoppedEndingCase{.name = "HangUpAtAKeyRead", .stage = Stage::key_read, .signal = SIGHUP},
+        StoppedEndingCase{.name = "InterruptDuringTheRain", .stage = Stage::rain, .signal = SIGINT},
+        StoppedEndingCase{.name = "QuitDuringTheRain", .stage = Stage::rain, .signal = SIGQUIT},
+        StoppedEndingCase{.name = "CtrlCTypedAfterOtherKeysDuringTheRain",
+                          .stage = Stage::rain,
+                          .signal = SIGINT,
+                          .keys = "ab\x03"}),
+    test_support::case_name<StoppedEndingCase>);
 
 }  // namespace

@@ -162,7 +162,7 @@ bool outcome_panel_drawn(const PtySession& session) {
 struct SameScreenCase {
     std::string name;
     Arguments arguments;
-    Key target_key;
+    Key target_key = enter_key;  // dismisses the target panel
 };
 
 class SameScreenAsInProcess : public RunEndToEnd,
@@ -199,17 +199,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The file spells the code in lower case; the DONE panel shows it so.
         SameScreenCase{.name = "CompleteFoundTargetInBrightColours",
-                       .arguments = {"10", "11", "14", "3", "X9K2"},
-                       .target_key = enter_key},
+                       .arguments = {"10", "11", "14", "3", "X9K2"}},
         // Blue, red and brown: the console's colour bits reach the terminal swapped.
         SameScreenCase{.name = "CompleteUnknownTargetInDarkColours",
-                       .arguments = {"1", "4", "6", "2", "Q7?z"},
-                       .target_key = enter_key},
+                       .arguments = {"1", "4", "6", "2", "Q7?z"}},
         // Rain in the start-up colour, so the rain screen is in the terminal's own
         // colours; panels on a bright background.
         SameScreenCase{.name = "CompleteInStartUpAndBrightBackgroundColours",
-                       .arguments = {"7", "-5", "12", "1", "ABCD"},
-                       .target_key = enter_key},
+                       .arguments = {"7", "-5", "12", "1", "ABCD"}},
         // F1's code is left pending, so the rain ends before its first digit and
         // the HALTED panel stands on the freshly cleared screen; the first closing
         // read takes the code and the second waits.
@@ -279,8 +276,7 @@ TEST_P(HaltedRun, ShowsTheHaltedPanelAndRestoresOnlyAfterTwoCharacters) {
     PtySession session(pty_harness::with_speed(pinned_run(endless_rain), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send(enter_key.bytes);
-    ASSERT_TRUE(session.wait_until(
-        [&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
+    ASSERT_TRUE(pty_harness::rain_comes(session, rain_foreground));
     session.send(run.halting_key);
 
     if (!run.closing_key.empty()) {

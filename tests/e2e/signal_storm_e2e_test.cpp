@@ -29,10 +29,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/storm_schedule.h"
 #include "testing/pty/pty_harness.h"
 #include "testing/support/directory_bytes.h"
 #include "testing/support/temp_directory.h"
+#include "tests/e2e/storm_schedule.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ public:
 
 private:
     static pty_harness::ChildOptions child_options(const storm::Schedule& schedule,
-                                           const std::filesystem::path& directory) {
+                                                   const std::filesystem::path& directory) {
         pty_harness::ChildOptions child;
         child.arguments = schedule.arguments;
         child.working_directory = directory;

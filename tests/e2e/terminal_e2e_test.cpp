@@ -212,8 +212,7 @@ TEST_F(TerminalEndToEnd, CtrlCAtTheKeyWaitIsAKeyAndTheRunGoesOn) {
     PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send("\x03");
-    ASSERT_TRUE(session.wait_until(
-        [&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
+    ASSERT_TRUE(pty_harness::rain_comes(session, rain_foreground));
     EXPECT_FALSE(session.exited());
 
     session.send("x");  // halts the rain; the first closing read takes it
@@ -284,8 +283,7 @@ TEST_F(TerminalEndToEnd, CtrlZHandsTheTerminalBackAndContinuingRepaints) {
     PtySession session(pty_harness::with_speed(options(endless_rain), ""));
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send("\r");
-    ASSERT_TRUE(session.wait_until(
-        [&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
+    ASSERT_TRUE(pty_harness::rain_comes(session, rain_foreground));
     session.send("\x1a");
     ASSERT_TRUE(session.wait_for_stop());
     expect_terminal_as_found(session);
@@ -326,8 +324,7 @@ protected:
         }
         ASSERT_TRUE(session.wait_for_raw_input());
         session.send("\r");
-        ASSERT_TRUE(session.wait_until(
-            [&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
+        ASSERT_TRUE(pty_harness::rain_comes(session, rain_foreground));
     }
 };
 
@@ -447,8 +444,7 @@ TEST_F(TerminalEndToEnd, TerminalClosedDuringRainEndsTheRunPromptly) {
     PtySession session(child);
     ASSERT_TRUE(session.wait_for_raw_input());
     session.send("\r");
-    ASSERT_TRUE(session.wait_until(
-        [&] { return pty_harness::rain_digits_shown(session, rain_foreground); }));
+    ASSERT_TRUE(pty_harness::rain_comes(session, rain_foreground));
     const auto processor_time_before = session.processor_time();
     session.hang_up();
     ASSERT_TRUE(session.wait_for_exit());
@@ -503,6 +499,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Asked rather than run: the answer on standard output, the terminal untouched.
 
+const char* const usage_line = "Usage: decrypt RAIN PANEL LOCK CHANCE CODE\n";
+
 struct QuestionCase {
     const char* name;
     std::string argument;
@@ -527,12 +525,8 @@ TEST_P(AskedAboutItself, AnswersOnStandardOutputAndLeavesTheTerminalAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Questions, AskedAboutItself,
     testing::Values(
-        QuestionCase{.name = "Help",
-                     .argument = "--help",
-                     .first_line = "Usage: decrypt RAIN PANEL LOCK CHANCE CODE\n"},
-        QuestionCase{.name = "ShortHelp",
-                     .argument = "-h",
-                     .first_line = "Usage: decrypt RAIN PANEL LOCK CHANCE CODE\n"},
+        QuestionCase{.name = "Help", .argument = "--help", .first_line = usage_line},
+        QuestionCase{.name = "ShortHelp", .argument = "-h", .first_line = usage_line},
         QuestionCase{.name = "Version", .argument = "--version", .first_line = "decrypt 1.0.0\n"}),
     test_support::case_name<QuestionCase>);
 
