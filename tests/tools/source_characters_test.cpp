@@ -9,15 +9,25 @@
 
 namespace {
 
-using test_support::PrintTo;
 using hostsdat::SourceCharacter;
 using hostsdat::split_characters;
+using test_support::PrintTo;
 
 struct SplitCase {
     const char* name;
-    std::string line;
-    std::vector<std::string> characters;  // each one's bytes; "!" before those that are no UTF-8
+    // The characters of a line in turn, each one's bytes, with "!" before the bytes of
+    // those that are no UTF-8; the line is these bytes one after another.
+    std::vector<std::string> characters;
 };
+
+// A case's line: its characters' bytes without the marks. A lone "!" is a character
+// of the line, not a mark.
+std::string line_of(const std::vector<std::string>& characters) {
+    std::string line;
+    for (const std::string& character : characters)
+        line += character.size() > 1 && character[0] == '!' ? character.substr(1) : character;
+    return line;
+}
 
 std::vector<std::string> bytes_of(const std::vector<SourceCharacter>& characters) {
     std::vector<std::string> bytes;
@@ -29,65 +39,43 @@ std::vector<std::string> bytes_of(const std::vector<SourceCharacter>& characters
 class SplitCharacters : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitCharacters, GivesEachCharacterAReaderSeesOnce) {
-    EXPECT_EQ(bytes_of(split_characters(GetParam().line)), GetParam().characters);
+    EXPECT_EQ(bytes_of(split_characters(line_of(GetParam().characters))), GetParam().characters);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SplitCharacters,
-    testing::Values(
-        SplitCase{.name = "AsciiAndLatinLetters",
-                  .line = "a\u00E9 \u2500",
-                  .characters = {"a", "\u00E9", " ", "\u2500"}},
-        SplitCase{.name = "FlagOfTwoRegionalIndicators",
-                  .line = "a\U0001F1EB\U0001F1F7b",
-                  .characters = {"a", "\U0001F1EB\U0001F1F7", "b"}},
-        SplitCase{.name = "RegionalIndicatorsPairUpInTurn",
-                  .line = "\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA\U0001F1EC",
-                  .characters = {"\U0001F1EB\U0001F1F7", "\U0001F1E9\U0001F1EA", "\U0001F1EC"}},
-        SplitCase{.name = "FlagOfARegionWithTags",
-                  .line = "\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F!",
-                  .characters = {"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067"
-                                 "\U000E007F",
-                                 "!"}},
-        SplitCase{.name = "FamilyJoinedByZeroWidthJoiners",
-                  .line = "\U0001F468\u200D\U0001F469\u200D\U0001F467 x",
-                  .characters = {"\U0001F468\u200D\U0001F469\u200D\U0001F467", " ", "x"}},
-        SplitCase{.name = "RainbowFlagWithSelectorAndJoiner",
-                  .line = "\U0001F3F3\uFE0F\u200D\U0001F308",
-                  .characters = {"\U0001F3F3\uFE0F\u200D\U0001F308"}},
-        SplitCase{.name = "SkinToneModifier",
-                  .line = "\U0001F44D\U0001F3FD.",
-                  .characters = {"\U0001F44D\U0001F3FD", "."}},
-        SplitCase{.name = "Keycap", .line = "1\uFE0F\u20E3", .characters = {"1\uFE0F\u20E3"}},
-        SplitCase{.name = "GlyphWithEmojiSelector",
-                  .line = "\u2665\uFE0F\u2665",
-                  .characters = {"\u2665\uFE0F", "\u2665"}},
-        SplitCase{.name = "LetterWithCombiningMarks",
-                  .line = "e\u0301\u0323z",
-                  .characters = {"e\u0301\u0323", "z"}},
-        SplitCase{.name = "JoinerBetweenLettersJoinsNothingAfterIt",
-                  .line = "a\u200Db",
-                  .characters = {"a\u200D", "b"}},
-        SplitCase{.name = "MarkAfterATabIsAMarkOfItsOwn",
-                  .line = "\t\u0301",
-                  .characters = {"\t", "\u0301"}},
-        SplitCase{.name = "StrayBytesOneEach",
-                  .line = "a\xFF\x80z",
-                  .characters = {"a", "!\xFF", "!\x80", "z"}},
-        SplitCase{.name = "CutShortSequenceIsOneCharacter",
-                  .line = "\xE2\x94z\xF0\x9F\x87",
-                  .characters = {"!\xE2\x94", "z", "!\xF0\x9F\x87"}},
-        SplitCase{.name = "OverlongFormBreaksAtItsSecondByte",
-                  .line = "\xC0\xAF",
-                  .characters = {"!\xC0", "!\xAF"}},
-        SplitCase{.name = "MarkNeverJoinsBytesThatAreNoUtf8",
-                  .line = "\xFF\u0301",
-                  .characters = {"!\xFF", "\u0301"}},
-        SplitCase{.name = "Empty", .line = "", .characters = {}}),
-    test_support::case_name<SplitCase>);
+// Characters of several code points, named for what they show.
+const std::string france = "\U0001F1EB\U0001F1F7";   // regional indicators F and R
+const std::string germany = "\U0001F1E9\U0001F1EA";  // D and E
+// A black flag, the tags g b e n g and a cancel tag.
+const std::string england =
+    "\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F";
+const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // joined by ZWJs
+const std::string rainbow_flag = "\U0001F3F3\uFE0F\u200D\U0001F308";      // white flag, VS16, ZWJ
+
+const SplitCase split_cases[] = {
+    {.name = "AsciiAndLatinLetters", .characters = {"a", "\u00E9", " ", "\u2500"}},
+    {.name = "FlagOfTwoRegionalIndicators", .characters = {"a", france, "b"}},
+    {.name = "RegionalIndicatorsPairUpInTurn", .characters = {france, germany, "\U0001F1EC"}},
+    {.name = "FlagOfARegionWithTags", .characters = {england, "!"}},
+    {.name = "FamilyJoinedByZeroWidthJoiners", .characters = {family, " ", "x"}},
+    {.name = "RainbowFlagWithSelectorAndJoiner", .characters = {rainbow_flag}},
+    {.name = "SkinToneModifier", .characters = {"\U0001F44D\U0001F3FD", "."}},
+    {.name = "Keycap", .characters = {"1\uFE0F\u20E3"}},
+    {.name = "GlyphWithEmojiSelector", .characters = {"\u2665\uFE0F", "\u2665"}},
+    {.name = "LetterWithCombiningMarks", .characters = {"e\u0301\u0323", "z"}},
+    {.name = "JoinerBetweenLettersJoinsNothingAfterIt", .characters = {"a\u200D", "b"}},
+    {.name = "MarkAfterATabIsAMarkOfItsOwn", .characters = {"\t", "\u0301"}},
+    {.name = "StrayBytesOneEach", .characters = {"a", "!\xFF", "!\x80", "z"}},
+    {.name = "CutShortSequenceIsOneCharacter", .characters = {"!\xE2\x94", "z", "!\xF0\x9F\x87"}},
+    {.name = "OverlongFormBreaksAtItsSecondByte", .characters = {"!\xC0", "!\xAF"}},
+    {.name = "MarkNeverJoinsBytesThatAreNoUtf8", .characters = {"!\xFF", "\u0301"}},
+    {.name = "Empty", .characters = {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitCharacters, testing::ValuesIn(split_cases),
+                         test_support::case_name<SplitCase>);
 
 TEST(SplitCharacters, KeepsTheCodePointsOfEachCharacter) {
-    const std::vector<SourceCharacter> characters = split_characters("\U0001F1EB\U0001F1F7\xFF");
+    const std::vector<SourceCharacter> characters = split_characters(france + "\xFF");
     ASSERT_EQ(characters.size(), 2u);
     EXPECT_EQ(characters[0].code_points, U"\U0001F1EB\U0001F1F7");
     EXPECT_TRUE(characters[1].code_points.empty());

@@ -19,6 +19,26 @@ using console::nul;
 
 constexpr char32_t control_picture_base = 0x2400;  // U+2400 pictures NUL, U+240A LF ...
 
+// The bytes the reader or the console acts on instead of showing their glyph.
+// No two share an effect, so a row holds a byte, what becomes of it and the
+// words that tell a person so.
+struct ActedOnByte {
+    std::uint8_t byte;
+    ByteEffect effect;
+    std::string_view description;
+};
+
+constexpr std::array<ActedOnByte, 6> acted_on_bytes{{
+    {nul, ByteEffect::ends_text, "the text ends there"},
+    {line_feed, ByteEffect::line_feed,
+     "the field read stops after it and the fields after it shift"},
+    {carriage_return, ByteEffect::dropped, "the reader skips it and the bytes after it shift"},
+    {end_of_file, ByteEffect::ends_file, "the reader takes it as the end of the file"},
+    {bell, ByteEffect::beeps, "the console beeps instead of showing a glyph"},
+    {backspace, ByteEffect::moves_cursor_back,
+     "the console moves the cursor back instead of showing a glyph"},
+}};
+
 // Bytes whose glyph has no other way in: unicode_to_cp437 keeps control
 // characters as controls, so their glyphs are looked up from the screen side.
 std::optional<std::uint8_t> low_glyph_byte(char32_t code_point) {
@@ -33,22 +53,9 @@ std::optional<std::uint8_t> low_glyph_byte(char32_t code_point) {
 }  // namespace
 
 ByteEffect effect_of(std::uint8_t byte) {
-    switch (byte) {
-        case nul:
-            return ByteEffect::ends_text;
-        case bell:
-            return ByteEffect::beeps;
-        case backspace:
-            return ByteEffect::moves_cursor_back;
-        case line_feed:
-            return ByteEffect::line_feed;
-        case carriage_return:
-            return ByteEffect::dropped;
-        case end_of_file:
-            return ByteEffect::ends_file;
-        default:
-            return ByteEffect::shown;
-    }
+    for (const ActedOnByte& acted_on : acted_on_bytes)
+        if (acted_on.byte == byte) return acted_on.effect;
+    return ByteEffect::shown;
 }
 
 bool is_forbidden_in_field(std::uint8_t byte) {
@@ -58,22 +65,9 @@ bool is_forbidden_in_field(std::uint8_t byte) {
 }
 
 std::string_view describe_effect(ByteEffect effect) {
-    switch (effect) {
-        case ByteEffect::shown:
-            return "it is shown as its glyph";
-        case ByteEffect::ends_text:
-            return "the text ends there";
-        case ByteEffect::line_feed:
-            return "the field read stops after it and the fields after it shift";
-        case ByteEffect::dropped:
-            return "the reader skips it and the bytes after it shift";
-        case ByteEffect::ends_file:
-            return "the reader takes it as the end of the file";
-        case ByteEffect::beeps:
-            return "the console beeps instead of showing a glyph";
-        case ByteEffect::moves_cursor_back:
-            return "the console moves the cursor back instead of showing a glyph";
-    }
+    if (effect == ByteEffect::shown) return "it is shown as its glyph";
+    for (const ActedOnByte& acted_on : acted_on_bytes)
+        if (acted_on.effect == effect) return acted_on.description;
     return "";
 }
 

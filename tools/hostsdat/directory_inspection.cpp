@@ -1,9 +1,12 @@
 #include "tools/hostsdat/directory_inspection.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string_view>
+#include <utility>
 
 #include "console/control_bytes.h"
 #include "tools/hostsdat/code_collisions.h"
@@ -33,19 +36,18 @@ std::string count_of(std::size_t n, std::string_view noun) {
     return std::to_string(n) + " " + std::string(noun) + (n == 1 ? "" : "s");
 }
 
+// The bytes a reader knows by name; the others are given by their value.
+constexpr std::array<std::pair<std::uint8_t, std::string_view>, 4> named_bytes{{
+    {console::nul, "a NUL"},
+    {console::line_feed, "a line feed (0x0A)"},
+    {console::bell, "a bell (0x07)"},
+    {console::backspace, "a backspace (0x08)"},
+}};
+
 std::string byte_name(std::uint8_t byte) {
-    switch (effect_of(byte)) {
-        case ByteEffect::ends_text:
-            return "a NUL";
-        case ByteEffect::line_feed:
-            return "a line feed (0x0A)";
-        case ByteEffect::beeps:
-            return "a bell (0x07)";
-        case ByteEffect::moves_cursor_back:
-            return "a backspace (0x08)";
-        default:
-            return "byte " + hex_byte(byte);
-    }
+    for (const auto& [named_byte, name] : named_bytes)
+        if (named_byte == byte) return std::string(name);
+    return "byte " + hex_byte(byte);
 }
 
 // The first place and the number of times each byte with an effect occurs.
