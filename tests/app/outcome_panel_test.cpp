@@ -12,15 +12,15 @@
 #include "app/target_directory.h"
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "tests/app/screen_text.h"
 #include "testing/support/case_name.h"
 #include "testing/support/keys.h"
+#include "tests/app/screen_text.h"
 
 namespace {
 
-using test_support::PrintTo;
 using test_support::f1_key;
 using test_support::letter;
+using test_support::PrintTo;
 using test_support::up_arrow;
 
 // Light grey on blue; the blue background outlives every colour change.
@@ -86,6 +86,17 @@ protected:
         app::show_outcome_panel(console, settings, lookup, board);
     }
 
+    // The panel's rows from first_row on read as expected, in the panel's colour,
+    // and every other cell is as it was.
+    void expect_panel_at(int first_row, const std::vector<std::string>& expected) {
+        const int last_row = first_row + static_cast<int>(expected.size()) - 1;
+        std::vector<std::string> shown;
+        for (int row = first_row; row <= last_row; ++row)
+            shown.push_back(panel_row(console.screen(), row));
+        EXPECT_EQ(shown, expected);
+        expect_unchanged_except_rows(first_row, last_row);
+    }
+
     void expect_unchanged_except_rows(int first_row, int last_row) {
         for (int row = 1; row <= 25; ++row)
             for (int column = 1; column <= 80; ++column) {
@@ -136,11 +147,7 @@ TEST_P(DonePanel, CoversRowsNineToEighteenOfColumns29To55Exactly) {
         "│      0000011100000      │",
         "└─────────────────────────┘",
     };
-    std::vector<std::string> shown;
-    for (int row = 9; row <= 18; ++row)
-        shown.push_back(panel_row(console.screen(), row));
-    EXPECT_EQ(shown, expected);
-    expect_unchanged_except_rows(9, 18);
+    expect_panel_at(9, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, DonePanel,
@@ -165,11 +172,7 @@ TEST_P(HaltedPanel, CoversRowsTwelveToFourteenOfColumns29To55Exactly) {
         "│    DECRYPTION HALTED    │",
         "└─────────────────────────┘",
     };
-    std::vector<std::string> shown;
-    for (int row = 12; row <= 14; ++row)
-        shown.push_back(panel_row(console.screen(), row));
-    EXPECT_EQ(shown, expected);
-    expect_unchanged_except_rows(12, 14);
+    expect_panel_at(12, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(LockedCounts, HaltedPanel, testing::Values(0, 1, 77),
@@ -178,13 +181,10 @@ INSTANTIATE_TEST_SUITE_P(LockedCounts, HaltedPanel, testing::Values(0, 1, 77),
                          });
 
 struct OutcomeCase {
+    const char* name;
     int locked_count;
     app::Outcome outcome;
 };
-
-void PrintTo(const OutcomeCase& c, std::ostream* os) {
-    *os << c.locked_count << " locked";
-}
 
 class OutcomeOfBoard : public testing::TestWithParam<OutcomeCase> {};
 
@@ -195,12 +195,11 @@ TEST_P(OutcomeOfBoard, IsCompleteExactlyWhenAll78ColumnsLocked) {
 
 INSTANTIATE_TEST_SUITE_P(
     LockedCounts, OutcomeOfBoard,
-    testing::Values(OutcomeCase{.locked_count = 0, .outcome = app::Outcome::halted},
-                    OutcomeCase{.locked_count = 77, .outcome = app::Outcome::halted},
-                    OutcomeCase{.locked_count = 78, .outcome = app::Outcome::complete}),
-    [](const auto& param_info) {
-        return std::to_string(param_info.param.locked_count) + "_locked";
-    });
+    testing::Values(
+        OutcomeCase{.name = "NoneLocked", .locked_count = 0, .outcome = app::Outcome::halted},
+        OutcomeCase{.name = "AllButOneLocked", .locked_count = 77, .outcome = app::Outcome::halted},
+        OutcomeCase{.name = "AllLocked", .locked_count = 78, .outcome = app::Outcome::complete}),
+    test_support::case_name<OutcomeCase>);
 
 // --- Restoring the screen ---
 
@@ -226,11 +225,11 @@ TEST(RestoreScreen, GivesANormalCursorColourSevenOnTheOldBackgroundAndABlankScre
 struct ClosingCase {
     const char* name;
     app::Outcome outcome;
-    bool extended_code_pending;  // F1 dismissed the target panel: its code is unread
-    bool raw_input_fails;
     std::vector<console::KeyEvent> keys;
-    bool restored;
-    std::size_t left_unread;
+    bool restored = true;  // unless a closing read returned 0, the first half of an extended key
+    std::size_t left_unread = 0;
+    bool extended_code_pending = false;  // F1 dismissed the target panel: its code is unread
+    bool raw_input_fails = false;
 };
 
 class ClosingKeys : public OutcomeScreen, public testing::WithParamInterface<ClosingCase> {};
@@ -264,110 +263,60 @@ TEST_P(ClosingKeys, RestoreOnlyWhenNoReadReturnsZero) {
     }
 }
 
-using Keys = std::vector<console::KeyEvent>;
 constexpr auto complete = app::Outcome::complete;
 constexpr auto halted = app::Outcome::halted;
 
-INSTANTIATE_TEST_SUITE_P(Paths, ClosingKeys,
-                         testing::Values(ClosingCase{.name = "CompleteThenLetter",
-                                                     .outcome = complete,
-                                                     .extended_code_pending = false,
-                                                     .raw_input_fails = false,
-                                                     .keys = Keys{letter('q'), letter('r')},
-                                                     .restored = true,
-                                                     .left_unread = 1},
-                                         ClosingCase{.name = "CompleteThenArrow",
-                                                     .outcome = complete,
-                                                     .extended_code_pending = false,
-                                                     .raw_input_fails = false,
-                                                     .keys = Keys{up_arrow(), letter('r')},
-                                                     .restored = false,
-                                                     .left_unread = 1},
-                                         ClosingCase{.name = "CompleteThenF1",
-                                                     .outcome = complete,
-                                                     .extended_code_pending = false,
-                                                     .raw_input_fails = false,
-                                                     .keys = Keys{f1_key()},
-                                                     .restored = false,
-                                                     .left_unread = 0},
-                                         ClosingCase{.name = "CompleteThenByteFF",
-                                                     .outcome = complete,
-                                                     .extended_code_pending = false,
-                                                     .raw_input_fails = false,
-                                                     .keys = Keys{byte_ff_key()},
-                                                     .restored = true,
-                                                     .left_unread = 0},
-                                         ClosingCase{.name = "CompleteWithEveryReadFailing",
-                                                     .outcome = complete,
-                                                     .extended_code_pending = false,
-                                                     .raw_input_fails = false,
-                                                     .keys = Keys{},
-                                                     .restored = true,
-                                                     .left_unread = 0},
-                                         ClosingCase{.name = "CompleteWithRawInputFailing",
-                                                     .outcome = complete,
-                                                     .extended_code_pending = false,
-                                                     .raw_input_fails = true,
-                                                     .keys = Keys{letter('q')},
-                                                     .restored = true,
-                                                     .left_unread = 1},
-                                         ClosingCase{
-                                             .name = "HaltedByLetterThenLetter",
-                                             .outcome = halted,
-                                             .extended_code_pending = false,
-                                             .raw_input_fails = false,
-                                             .keys = Keys{letter('k'), letter('q'), letter('r')},
-                                             .restored = true,
-                                             .left_unread = 1},
-                                         ClosingCase{.name = "HaltedByLetterThenArrow",
-                                                     .outcome = halted,
-                                                     .extended_code_pending = false,
-                                                     .raw_input_fails = false,
-                                                     .keys = Keys{letter('k'), up_arrow()},
-                                                     .restored = false,
-                                                     .left_unread = 0},
-                                         ClosingCase{.name = "HaltedByArrowReadsNoMore",
-                                                     .outcome = halted,
-                                                     .extended_code_pending = false,
-                                                     .raw_input_fails = false,
-                                                     .keys = Keys{up_arrow(), letter('q')},
-                                                     .restored = false,
-                                                     .left_unread = 1},
-                                         ClosingCase{.name = "HaltedByF1ReadsNoMore",
-                                                     .outcome = halted,
-                                                     .extended_code_pending = false,
-                                                     .raw_input_fails = false,
-                                                     .keys = Keys{f1_key(), letter('q')},
-                                                     .restored = false,
-                                                     .left_unread = 1},
-                                         ClosingCase{.name = "HaltedByPendingCodeThenLetter",
-                                                     .outcome = halted,
-                                                     .extended_code_pending = true,
-                                                     .raw_input_fails = false,
-                                                     .keys = Keys{letter('q')},
-                                                     .restored = true,
-                                                     .left_unread = 0},
-                                         ClosingCase{.name = "HaltedByPendingCodeThenArrow",
-                                                     .outcome = halted,
-                                                     .extended_code_pending = true,
-                                                     .raw_input_fails = false,
-                                                     .keys = Keys{up_arrow()},
-                                                     .restored = false,
-                                                     .left_unread = 0},
-                                         ClosingCase{.name = "HaltedByLetterThenReadFailing",
-                                                     .outcome = halted,
-                                                     .extended_code_pending = false,
-                                                     .raw_input_fails = false,
-                                                     .keys = Keys{letter('k')},
-                                                     .restored = true,
-                                                     .left_unread = 0},
-                                         ClosingCase{.name = "HaltedWithEveryReadFailing",
-                                                     .outcome = halted,
-                                                     .extended_code_pending = false,
-                                                     .raw_input_fails = false,
-                                                     .keys = Keys{},
-                                                     .restored = true,
-                                                     .left_unread = 0}),
-                         test_support::case_name<ClosingCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ClosingKeys,
+    testing::Values(
+        ClosingCase{.name = "CompleteThenLetter",
+                    .outcome = complete,
+                    .keys = {letter('q'), letter('r')},
+                    .left_unread = 1},
+        ClosingCase{.name = "CompleteThenArrow",
+                    .outcome = complete,
+                    .keys = {up_arrow(), letter('r')},
+                    .restored = false,
+                    .left_unread = 1},
+        ClosingCase{
+            .name = "CompleteThenF1", .outcome = complete, .keys = {f1_key()}, .restored = false},
+        ClosingCase{.name = "CompleteThenByteFF", .outcome = complete, .keys = {byte_ff_key()}},
+        ClosingCase{.name = "CompleteWithEveryReadFailing", .outcome = complete, .keys = {}},
+        ClosingCase{.name = "CompleteWithRawInputFailing",
+                    .outcome = complete,
+                    .keys = {letter('q')},
+                    .left_unread = 1,
+                    .raw_input_fails = true},
+        ClosingCase{.name = "HaltedByLetterThenLetter",
+                    .outcome = halted,
+                    .keys = {letter('k'), letter('q'), letter('r')},
+                    .left_unread = 1},
+        ClosingCase{.name = "HaltedByLetterThenArrow",
+                    .outcome = halted,
+                    .keys = {letter('k'), up_arrow()},
+                    .restored = false},
+        ClosingCase{.name = "HaltedByArrowReadsNoMore",
+                    .outcome = halted,
+                    .keys = {up_arrow(), letter('q')},
+                    .restored = false,
+                    .left_unread = 1},
+        ClosingCase{.name = "HaltedByF1ReadsNoMore",
+                    .outcome = halted,
+                    .keys = {f1_key(), letter('q')},
+                    .restored = false,
+                    .left_unread = 1},
+        ClosingCase{.name = "HaltedByPendingCodeThenLetter",
+                    .outcome = halted,
+                    .keys = {letter('q')},
+                    .extended_code_pending = true},
+        ClosingCase{.name = "HaltedByPendingCodeThenArrow",
+                    .outcome = halted,
+                    .keys = {up_arrow()},
+                    .restored = false,
+                    .extended_code_pending = true},
+        ClosingCase{
+            .name = "HaltedByLetterThenReadFailing", .outcome = halted, .keys = {letter('k')}},
+        ClosingCase{.name = "HaltedWithEveryReadFailing", .outcome = halted, .keys = {}}),
+    test_support::case_name<ClosingCase>);
 
 }  // namespace
