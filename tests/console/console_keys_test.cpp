@@ -25,7 +25,7 @@ TEST(ConsoleKeys, WaitingKeyIsReportedUntilReadAndThenReturned) {
     console::MemoryTerminal terminal;
     console::Console console(terminal);
     terminal.queue_events(
-        {release('Q', 'q'), press(0x10, 0, console::shift_pressed), press('K', 'k')});
+        {release('Q', 'q'), press(console::vk_shift, 0, console::shift_pressed), press('K', 'k')});
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(console.key_waiting(), 1);
     EXPECT_EQ(terminal.unread_events(), 3u);
@@ -36,7 +36,7 @@ TEST(ConsoleKeys, WaitingKeyIsReportedUntilReadAndThenReturned) {
 TEST(ConsoleKeys, NothingButReleasesAndModifiersIsNoWaitingKey) {
     console::MemoryTerminal terminal;
     console::Console console(terminal);
-    terminal.queue_events({release('A', 'a'), press(0x10, 0, console::shift_pressed)});
+    terminal.queue_events({release('A', 'a'), press(console::vk_shift, 0, console::shift_pressed)});
     EXPECT_EQ(console.key_waiting(), 0);
 }
 

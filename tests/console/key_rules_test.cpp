@@ -12,9 +12,9 @@
 
 namespace {
 
-using test_support::PrintTo;
 using console::KeyEvent;
 using test_support::press;
+using test_support::PrintTo;
 using test_support::release;
 
 constexpr std::uint32_t shift = console::shift_pressed;
@@ -22,6 +22,13 @@ constexpr std::uint32_t ctrl = console::left_ctrl_pressed;
 constexpr std::uint32_t alt = console::left_alt_pressed;
 constexpr std::uint32_t altgr = console::right_alt_pressed | console::left_ctrl_pressed;
 constexpr std::uint32_t num_lock = console::num_lock_on;
+
+// Keys the console's table leaves out: the extra key of European keyboards
+// (< and > beside the left Shift), and keys that type nothing.
+constexpr std::uint16_t vk_oem_102 = 0xE2;
+constexpr std::uint16_t vk_caps_lock = 0x14;
+constexpr std::uint16_t vk_scroll_lock = 0x91;
+constexpr std::uint16_t vk_pause = 0x13;
 
 struct KeyCase {
     const char* name;
@@ -58,11 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.name = "FunctionKeyComesInTwoParts",
                 .events = {press(console::vk_f1)},
                 .reads = {0, 59}},
-        KeyCase{.name = "ShiftF5", .events = {press(0x74, 0, shift)}, .reads = {0, 88}},
-        KeyCase{.name = "CtrlF12", .events = {press(0x7B, 0, ctrl)}, .reads = {0, 138}},
-        KeyCase{.name = "UpArrow", .events = {press(0x26)}, .reads = {0, 72}},
-        KeyCase{.name = "CtrlUpArrow", .events = {press(0x26, 0, ctrl)}, .reads = {0, 141}},
-        KeyCase{.name = "AltUpArrow", .events = {press(0x26, 0, alt)}, .reads = {0, 152}},
+        KeyCase{.name = "ShiftF5", .events = {press(console::vk_f5, 0, shift)}, .reads = {0, 88}},
+        KeyCase{.name = "CtrlF12", .events = {press(console::vk_f12, 0, ctrl)}, .reads = {0, 138}},
+        KeyCase{.name = "UpArrow", .events = {press(console::vk_up)}, .reads = {0, 72}},
+        KeyCase{
+            .name = "CtrlUpArrow", .events = {press(console::vk_up, 0, ctrl)}, .reads = {0, 141}},
+        KeyCase{.name = "AltUpArrow", .events = {press(console::vk_up, 0, alt)}, .reads = {0, 152}},
         KeyCase{.name = "AltLetter", .events = {press('A', 0, alt)}, .reads = {0, 30}},
         KeyCase{.name = "AltZ", .events = {press('Z', 0, alt)}, .reads = {0, 44}},
         KeyCase{.name = "AltGrCharacterWinsOverTheTable",
@@ -76,40 +84,52 @@ INSTANTIATE_TEST_SUITE_P(
                 .reads = {'x'}},
         KeyCase{.name = "CtrlTwoIsExtended", .events = {press('2', 0, ctrl)}, .reads = {0, 3}},
         KeyCase{.name = "AltKeypadDigitIsIgnored",
-                .events = {press(0x61, 0, alt), press(0x0D, 13)},
+                .events = {press(console::vk_keypad_1, 0, alt), press(console::vk_enter, 13)},
                 .reads = {13}},
         KeyCase{.name = "ShiftKeypadDigitIsExtended",
-                .events = {press(0x67, 0, shift)},
+                .events = {press(console::vk_keypad_7, 0, shift)},
                 .reads = {0, 71}},
         KeyCase{.name = "DeleteWithNumLockIsTheDecimalKey",
-                .events = {press(0x2E, 0, num_lock)},
+                .events = {press(console::vk_delete, 0, num_lock)},
                 .reads = {46}},
         KeyCase{.name = "CtrlDeleteWithNumLock",
-                .events = {press(0x2E, 0, num_lock | ctrl)},
+                .events = {press(console::vk_delete, 0, num_lock | ctrl)},
                 .reads = {0, 83}},
-        KeyCase{.name = "DeleteWithoutNumLock", .events = {press(0x2E)}, .reads = {0, 83}},
-        KeyCase{.name = "ShiftTab", .events = {press(0x09, 0, shift)}, .reads = {0, 15}},
-        KeyCase{.name = "CtrlEnter", .events = {press(0x0D, 0, ctrl)}, .reads = {10}},
-        KeyCase{.name = "AltEsc", .events = {press(0x1B, 0, alt)}, .reads = {0, 1}},
-        KeyCase{.name = "CtrlBackspace", .events = {press(0x08, 0, ctrl)}, .reads = {127}},
-        KeyCase{.name = "AltBackspace", .events = {press(0x08, 0, alt)}, .reads = {0, 14}},
-        KeyCase{.name = "CtrlSpace", .events = {press(0x20, 0, ctrl)}, .reads = {0, 3}},
-        KeyCase{.name = "AltSpaceIsASpace", .events = {press(0x20, 0, alt)}, .reads = {32}},
-        KeyCase{.name = "AltGraveAccent", .events = {press(0xC0, 0, alt)}, .reads = {0, 41}},
+        KeyCase{.name = "DeleteWithoutNumLock",
+                .events = {press(console::vk_delete)},
+                .reads = {0, 83}},
+        KeyCase{.name = "ShiftTab", .events = {press(console::vk_tab, 0, shift)}, .reads = {0, 15}},
+        KeyCase{.name = "CtrlEnter", .events = {press(console::vk_enter, 0, ctrl)}, .reads = {10}},
+        KeyCase{.name = "AltEsc", .events = {press(console::vk_escape, 0, alt)}, .reads = {0, 1}},
+        KeyCase{.name = "CtrlBackspace",
+                .events = {press(console::vk_backspace, 0, ctrl)},
+                .reads = {127}},
+        KeyCase{.name = "AltBackspace",
+                .events = {press(console::vk_backspace, 0, alt)},
+                .reads = {0, 14}},
+        KeyCase{
+            .name = "CtrlSpace", .events = {press(console::vk_space, 0, ctrl)}, .reads = {0, 3}},
+        KeyCase{.name = "AltSpaceIsASpace",
+                .events = {press(console::vk_space, 0, alt)},
+                .reads = {32}},
+        KeyCase{.name = "AltGraveAccent",
+                .events = {press(console::vk_grave_accent, 0, alt)},
+                .reads = {0, 41}},
         KeyCase{.name = "CtrlSlashHasNoValue",
-                .events = {press(0xBF, 0, ctrl), press(0xBF, '/')},
+                .events = {press(console::vk_slash, 0, ctrl), press(console::vk_slash, '/')},
                 .reads = {'/'}},
         KeyCase{.name = "HighCharacterIsASignedByte", .events = {press('E', 0xE9)}, .reads = {-23}},
         KeyCase{
             .name = "CharacterFFReadsLikeAFailure", .events = {press('Y', 0xFF)}, .reads = {-1}},
         KeyCase{.name = "CharacterWinsForKeysOutsideTheTable",
-                .events = {press(0xE2, '<')},
+                .events = {press(vk_oem_102, '<')},
                 .reads = {'<'}},
-        KeyCase{
-            .name = "ReleasesModifiersAndUnknownKeysAreSkipped",
-            .events = {release('A', 'a'), press(0x10, 0, shift), press(0x11, 0, ctrl),
-                       press(0x12, 0, alt), press(0x14), press(0x91), press(0x13), press('G', 'g')},
-            .reads = {'g'}}),
+        KeyCase{.name = "ReleasesModifiersAndUnknownKeysAreSkipped",
+                .events = {release('A', 'a'), press(console::vk_shift, 0, shift),
+                           press(console::vk_control, 0, ctrl), press(console::vk_alt, 0, alt),
+                           press(vk_caps_lock), press(vk_scroll_lock), press(vk_pause),
+                           press('G', 'g')},
+                .reads = {'g'}}),
     test_support::case_name<KeyCase>);
 
 struct WaitingCase {
@@ -136,16 +156,21 @@ INSTANTIATE_TEST_SUITE_P(
         WaitingCase{.name = "LetterWithCharacterFF", .event = press('A', 0xFF), .counts = false},
         WaitingCase{.name = "FunctionKey", .event = press(console::vk_f1), .counts = true},
         WaitingCase{.name = "Release", .event = release('A', 'a'), .counts = false},
-        WaitingCase{.name = "ShiftAlone", .event = press(0x10, 0, shift), .counts = false},
-        WaitingCase{.name = "CtrlAlone", .event = press(0x11, 0, ctrl), .counts = false},
-        WaitingCase{.name = "AltAlone", .event = press(0x12, 0, alt), .counts = false},
-        WaitingCase{.name = "CtrlDigitWithoutValue", .event = press('1', 0, ctrl), .counts = false},
-        WaitingCase{.name = "AltKeypadDigit", .event = press(0x60, 0, alt), .counts = false},
-        WaitingCase{.name = "KeyOutsideTheTableEvenWithACharacter",
-                    .event = press(0xE2, '<'),
-                    .counts = false},
         WaitingCase{
-            .name = "DeleteInEveryColumn", .event = press(0x2E, 0, alt | num_lock), .counts = true},
+            .name = "ShiftAlone", .event = press(console::vk_shift, 0, shift), .counts = false},
+        WaitingCase{
+            .name = "CtrlAlone", .event = press(console::vk_control, 0, ctrl), .counts = false},
+        WaitingCase{.name = "AltAlone", .event = press(console::vk_alt, 0, alt), .counts = false},
+        WaitingCase{.name = "CtrlDigitWithoutValue", .event = press('1', 0, ctrl), .counts = false},
+        WaitingCase{.name = "AltKeypadDigit",
+                    .event = press(console::vk_keypad_0, 0, alt),
+                    .counts = false},
+        WaitingCase{.name = "KeyOutsideTheTableEvenWithACharacter",
+                    .event = press(vk_oem_102, '<'),
+                    .counts = false},
+        WaitingCase{.name = "DeleteInEveryColumn",
+                    .event = press(console::vk_delete, 0, alt | num_lock),
+                    .counts = true},
         WaitingCase{.name = "CtrlC", .event = press('C', 3, ctrl), .counts = true}),
     test_support::case_name<WaitingCase>);
 

@@ -52,7 +52,7 @@ struct DecodeCase {
     const char* name;
     std::string bytes;
     std::vector<KeyEvent> keys = {};  // none where the input ends unfinished
-    bool needs_timeout = false;  // the last key is decided only once the ESC wait is over
+    bool needs_timeout = false;       // the last key is decided only once the ESC wait is over
     bool utf8 = true;
 };
 
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{.name = "CtrlRightBracket",
                    .bytes = "\x1d",
                    .keys = {press(vk_right_bracket, 0x1D, ctrl)}},
-        DecodeCase{.name = "CtrlCaret", .bytes = "\x1e", .keys = {press(0x36, 0x1E, ctrl)}},
+        DecodeCase{.name = "CtrlCaret", .bytes = "\x1e", .keys = {press('6', 0x1E, ctrl)}},
         DecodeCase{
             .name = "CtrlUnderscore", .bytes = "\x1f", .keys = {press(vk_minus, 0x1F, ctrl)}},
         DecodeCase{
