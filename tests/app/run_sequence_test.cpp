@@ -71,8 +71,8 @@ enum class DirectoryFile { present, absent, folder };
 
 struct MessageCase {
     const char* name;
-    Arguments arguments;
-    DirectoryFile directory_file = DirectoryFile::present;
+    Arguments args;
+    DirectoryFile directory = DirectoryFile::present;
     const char* on_console = "";
     const char* on_output = "";
 };
@@ -80,7 +80,7 @@ struct MessageCase {
 class StartUpMessages : public RunSequence, public testing::WithParamInterface<MessageCase> {};
 
 TEST_P(StartUpMessages, AreWrittenOnTheirChannelAndEndTheRun) {
-    switch (GetParam().directory_file) {
+    switch (GetParam().directory) {
         case DirectoryFile::present:
             break;
         case DirectoryFile::absent:
@@ -91,7 +91,7 @@ TEST_P(StartUpMessages, AreWrittenOnTheirChannelAndEndTheRun) {
             std::filesystem::create_directory(directory_path);
             break;
     }
-    EXPECT_EQ(run(GetParam().arguments), 0);
+    EXPECT_EQ(run(GetParam().args), 0);
     EXPECT_EQ(terminal.unplaced_text(), GetParam().on_console);
     EXPECT_EQ(played.output, GetParam().on_output);
     // Nothing else happened: no clear, no cursor change, no pause, no key read.
@@ -110,51 +110,51 @@ constexpr const char* parameters_message = "ERROR: Incorrect parameters.\r\n";
 constexpr const char* code_message = "ERROR: Incorrect target code, must be four characters.\r\n";
 constexpr const char* not_found_message = "Error: hosts.dat not found.\r\n";
 
-INSTANTIATE_TEST_SUITE_P(Cases, StartUpMessages,
-                         testing::Values(MessageCase{.name = "NoArguments",
-                                                     .arguments = {},
-                                                     .on_console = parameters_message},
-                                         MessageCase{.name = "FourArguments",
-                                                     .arguments = {"1", "2", "3", "4"},
-                                                     .on_console = parameters_message},
-                                         MessageCase{.name = "SixArguments",
-                                                     .arguments = {"1", "2", "3", "4", "ABCD", "x"},
-                                                     .on_console = parameters_message},
-                                         MessageCase{
-                                             .name = "HelpAmongOtherArguments",
-                                             .arguments = {"--help", "2", "3", "4", "ABCD", "x"},
-                                             .on_console = parameters_message},
-                                         MessageCase{.name = "ThreeArgumentsWithoutDirectory",
-                                                     .arguments = {"1", "2", "3"},
-                                                     .directory_file = DirectoryFile::absent,
-                                                     .on_console = parameters_message},
-                                         MessageCase{.name = "ThreeCharacterCode",
-                                                     .arguments = with_code("ABC"),
-                                                     .on_console = code_message},
-                                         MessageCase{.name = "FiveCharacterCode",
-                                                     .arguments = with_code("ABCDE"),
-                                                     .on_console = code_message},
-                                         MessageCase{.name = "EmptyCodeWithoutDirectory",
-                                                     .arguments = with_code(""),
-                                                     .directory_file = DirectoryFile::absent,
-                                                     .on_console = code_message},
-                                         MessageCase{.name = "FiveCharacterCodeWithoutDirectory",
-                                                     .arguments = with_code("ABCDE"),
-                                                     .directory_file = DirectoryFile::absent,
-                                                     .on_console = code_message},
-                                         MessageCase{.name = "DirectoryMissing",
-                                                     .arguments = with_code("ABCD"),
-                                                     .directory_file = DirectoryFile::absent,
-                                                     .on_output = not_found_message},
-                                         MessageCase{.name = "AnyArgumentsWithoutDirectory",
-                                                     .arguments = {"x", "y", "z", "w", "?! 7"},
-                                                     .directory_file = DirectoryFile::absent,
-                                                     .on_output = not_found_message},
-                                         MessageCase{.name = "FolderInPlaceOfTheDirectory",
-                                                     .arguments = with_code("ABCD"),
-                                                     .directory_file = DirectoryFile::folder,
-                                                     .on_output = not_found_message}),
-                         test_support::case_name<MessageCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartUpMessages,
+    testing::Values(
+        // Too few or too many arguments, whatever they are.
+        MessageCase{.name = "NoArguments", .args = {}, .on_console = parameters_message},
+        MessageCase{.name = "FourArguments",
+                    .args = {"1", "2", "3", "4"},
+                    .on_console = parameters_message},
+        MessageCase{.name = "SixArguments",
+                    .args = {"1", "2", "3", "4", "ABCD", "x"},
+                    .on_console = parameters_message},
+        MessageCase{.name = "HelpAmongOtherArguments",
+                    .args = {"--help", "2", "3", "4", "ABCD", "x"},
+                    .on_console = parameters_message},
+        MessageCase{.name = "ThreeArgumentsWithoutDirectory",
+                    .args = {"1", "2", "3"},
+                    .directory = DirectoryFile::absent,
+                    .on_console = parameters_message},
+        // A code of other than four characters.
+        MessageCase{
+            .name = "ThreeCharacterCode", .args = with_code("ABC"), .on_console = code_message},
+        MessageCase{
+            .name = "FiveCharacterCode", .args = with_code("ABCDE"), .on_console = code_message},
+        MessageCase{.name = "EmptyCodeWithoutDirectory",
+                    .args = with_code(""),
+                    .directory = DirectoryFile::absent,
+                    .on_console = code_message},
+        MessageCase{.name = "FiveCharacterCodeWithoutDirectory",
+                    .args = with_code("ABCDE"),
+                    .directory = DirectoryFile::absent,
+                    .on_console = code_message},
+        // No directory file to read.
+        MessageCase{.name = "DirectoryMissing",
+                    .args = with_code("ABCD"),
+                    .directory = DirectoryFile::absent,
+                    .on_output = not_found_message},
+        MessageCase{.name = "AnyArgumentsWithoutDirectory",
+                    .args = {"x", "y", "z", "w", "?! 7"},
+                    .directory = DirectoryFile::absent,
+                    .on_output = not_found_message},
+        MessageCase{.name = "FolderInPlaceOfTheDirectory",
+                    .args = with_code("ABCD"),
+                    .directory = DirectoryFile::folder,
+                    .on_output = not_found_message}),
+    test_support::case_name<MessageCase>);
 
 TEST(RunSettings, ReducesColoursAboveFifteenAndKeepsTheCodeAsTyped) {
     const app::RunSettings settings =
@@ -405,16 +405,13 @@ TEST_F(WholeRun, ExtendedKeyAtTheTargetPanelHaltsBeforeAnyDigitFalls) {
 // reaching the closing reads; keys waiting when the last column locks; reads
 // failing from the start.
 
-// When a key reaches the rain, relative to its steps.
-enum class RainKey { none, during_warm_up, at_last_lock };
-
 // Unless a case says otherwise, a letter dismisses the target panel, no key
 // reaches the rain, a letter answers the closing reads and the run restores.
 struct ClosingRunCase {
     const char* name;
     std::optional<console::KeyEvent> target_key = test_support::letter('a');
-    RainKey rain_key_time = RainKey::none;
-    console::KeyEvent rain_key = {};
+    std::optional<console::KeyEvent> key_in_warm_up = {};    // reaches the rain as it starts
+    std::optional<console::KeyEvent> key_at_last_lock = {};  // waits as the last column locks
     std::vector<console::KeyEvent> closing_keys = {test_support::letter('q')};  // once a read waits
     app::Outcome outcome;
     bool restored = true;
@@ -426,10 +423,9 @@ protected:
     void script() {
         const ClosingRunCase& c = GetParam();
         if (c.target_key) terminal.queue_event(*c.target_key);
-        if (c.rain_key_time == RainKey::during_warm_up)
-            terminal.queue_event_after_polls(c.rain_key, 100);
-        if (c.rain_key_time == RainKey::at_last_lock)
-            terminal.queue_event_after_polls(c.rain_key, steps_to_complete(1));
+        if (c.key_in_warm_up) terminal.queue_event_after_polls(*c.key_in_warm_up, 100);
+        if (c.key_at_last_lock)
+            terminal.queue_event_after_polls(*c.key_at_last_lock, steps_to_complete(1));
         for (const console::KeyEvent& key : c.closing_keys)
             terminal.queue_event_after_polls(key, typed_when_read);
     }
@@ -470,36 +466,33 @@ constexpr auto halted = app::Outcome::halted;
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ClosingRun,
-    testing::Values(ClosingRunCase{.name = "CompleteThenLetter", .outcome = complete},
-                    ClosingRunCase{.name = "HaltedByLetterThenLetter",
-                                   .rain_key_time = RainKey::during_warm_up,
-                                   .rain_key = letter('k'),
-                                   .outcome = halted},
-                    // Had the rain taken the arrow, the letter would be read and restore.
-                    ClosingRunCase{.name = "HaltedByArrowEndsWithoutASecondRead",
-                                   .rain_key_time = RainKey::during_warm_up,
-                                   .rain_key = up_arrow(),
-                                   .outcome = halted,
-                                   .restored = false,
-                                   .left_unread = 1},
-                    ClosingRunCase{.name = "F1AtTargetPanelThenLetter",
-                                   .target_key = f1_key(),
-                                   .outcome = halted},
-                    ClosingRunCase{.name = "LetterWaitingWhenTheLastColumnLocks",
-                                   .rain_key_time = RainKey::at_last_lock,
-                                   .rain_key = letter('k'),
-                                   .outcome = complete,
-                                   .left_unread = 1},
-                    ClosingRunCase{.name = "ArrowWaitingWhenTheLastColumnLocks",
-                                   .rain_key_time = RainKey::at_last_lock,
-                                   .rain_key = up_arrow(),
-                                   .outcome = complete,
-                                   .restored = false,
-                                   .left_unread = 1},
-                    ClosingRunCase{.name = "EveryReadFailing",
-                                   .target_key = std::nullopt,
-                                   .closing_keys = {},
-                                   .outcome = complete}),
+    testing::Values(
+        // The halting key, or the code F1 left, reaching the closing reads.
+        ClosingRunCase{.name = "CompleteThenLetter", .outcome = complete},
+        ClosingRunCase{
+            .name = "HaltedByLetterThenLetter", .key_in_warm_up = letter('k'), .outcome = halted},
+        // Had the rain taken the arrow, the letter would be read and restore.
+        ClosingRunCase{.name = "HaltedByArrowEndsWithoutASecondRead",
+                       .key_in_warm_up = up_arrow(),
+                       .outcome = halted,
+                       .restored = false,
+                       .left_unread = 1},
+        ClosingRunCase{
+            .name = "F1AtTargetPanelThenLetter", .target_key = f1_key(), .outcome = halted},
+        // Keys waiting as the rain completes.
+        ClosingRunCase{.name = "LetterWaitingWhenTheLastColumnLocks",
+                       .key_at_last_lock = letter('k'),
+                       .outcome = complete,
+                       .left_unread = 1},
+        ClosingRunCase{.name = "ArrowWaitingWhenTheLastColumnLocks",
+                       .key_at_last_lock = up_arrow(),
+                       .outcome = complete,
+                       .restored = false,
+                       .left_unread = 1},
+        ClosingRunCase{.name = "EveryReadFailing",
+                       .target_key = std::nullopt,
+                       .closing_keys = {},
+                       .outcome = complete}),
     test_support::case_name<ClosingRunCase>);
 
 TEST_F(WholeRun, KeyboardLostDuringTheRainEndsItAtItsNextTestAndTheRunRestores) {
