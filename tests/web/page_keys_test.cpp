@@ -28,8 +28,8 @@ struct PressCase {
     const char* name;
     const char* key;  // as a browser names it
     std::uint32_t modifiers = 0;
-    char32_t typed = 0;        // 0: the key types no character
-    std::optional<int> value;  // what the program's key read makes of it
+    char32_t typed = 0;                       // 0: the key types no character
+    std::optional<int> value = std::nullopt;  // what the program's key read makes of it
 };
 
 class KeyPress : public testing::TestWithParam<PressCase> {};
@@ -41,78 +41,57 @@ TEST_P(KeyPress, ReadsAsTheKeyTableSays) {
     EXPECT_EQ(console::counts_as_waiting_key(event), c.value.has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeyPress,
-    testing::Values(
-        PressCase{.name = "Letter", .key = "KeyA", .typed = U'a', .value = 'a'},
-        PressCase{.name = "ShiftedLetter",
-                  .key = "KeyA",
-                  .modifiers = page_shift,
-                  .typed = U'A',
-                  .value = 'A'},
-        PressCase{.name = "CtrlCIsAKey",
-                  .key = "KeyC",
-                  .modifiers = page_ctrl,
-                  .typed = U'c',
-                  .value = 3},
-        PressCase{.name = "AltLetterAsTheTableSays",
-                  .key = "KeyA",
-                  .modifiers = page_alt,
-                  .typed = U'a',
-                  .value = ext(30)},
-        PressCase{.name = "AltGrTypesItsCharacter",
-                  .key = "KeyQ",
-                  .modifiers = page_alt_graph,
-                  .typed = U'@',
-                  .value = '@'},
-        PressCase{.name = "ShiftedDigit",
-                  .key = "Digit1",
-                  .modifiers = page_shift,
-                  .typed = U'!',
-                  .value = '!'},
-        PressCase{.name = "CtrlDigitWithoutValue",
-                  .key = "Digit1",
-                  .modifiers = page_ctrl,
-                  .typed = U'1',
-                  .value = std::nullopt},
-        PressCase{.name = "Enter", .key = "Enter", .value = 13},
-        PressCase{.name = "KeypadEnter", .key = "NumpadEnter", .value = 13},
-        PressCase{.name = "CtrlEnter", .key = "Enter", .modifiers = page_ctrl, .value = 10},
-        PressCase{.name = "Escape", .key = "Escape", .value = 27},
-        PressCase{.name = "Backspace", .key = "Backspace", .value = 8},
-        PressCase{
-            .name = "CtrlBackspace", .key = "Backspace", .modifiers = page_ctrl, .value = 127},
-        PressCase{.name = "Tab", .key = "Tab", .value = 9},
-        PressCase{.name = "ShiftTab", .key = "Tab", .modifiers = page_shift, .value = ext(15)},
-        PressCase{.name = "Space", .key = "Space", .typed = U' ', .value = ' '},
-        PressCase{.name = "CtrlSpace",
-                  .key = "Space",
-                  .modifiers = page_ctrl,
-                  .typed = U' ',
-                  .value = ext(3)},
-        PressCase{.name = "UpArrow", .key = "ArrowUp", .value = ext(72)},
-        PressCase{
-            .name = "CtrlLeftArrow", .key = "ArrowLeft", .modifiers = page_ctrl, .value = ext(115)},
-        PressCase{.name = "Home", .key = "Home", .value = ext(71)},
-        PressCase{.name = "End", .key = "End", .value = ext(79)},
-        PressCase{.name = "Insert", .key = "Insert", .value = ext(82)},
-        PressCase{.name = "Delete", .key = "Delete", .value = ext(83)},
-        PressCase{.name = "PageUp", .key = "PageUp", .value = ext(73)},
-        PressCase{.name = "PageDown", .key = "PageDown", .value = ext(81)},
-        PressCase{.name = "F1", .key = "F1", .value = ext(59)},
-        PressCase{.name = "ShiftF5", .key = "F5", .modifiers = page_shift, .value = ext(88)},
-        PressCase{.name = "CtrlF12", .key = "F12", .modifiers = page_ctrl, .value = ext(138)},
-        PressCase{.name = "KeypadDigitWithNumLock",
-                  .key = "Numpad7",
-                  .modifiers = page_num_lock,
-                  .typed = U'7',
-                  .value = '7'},
-        PressCase{.name = "KeypadWithoutNumLockIsItsArrow", .key = "ArrowUp", .value = ext(72)},
-        PressCase{.name = "CharacterBeyondAscii",
-                  .key = "KeyE",
-                  .typed = U'\u00e9',
-                  .value = static_cast<std::int8_t>(0x82)}),
-    test_support::case_name<PressCase>);
+// é, which code page 437 holds at 0x82, as the program's signed key read gives it.
+constexpr int e_acute_read = static_cast<std::int8_t>(0x82);
+
+const PressCase press_cases[] = {
+    {.name = "Letter", .key = "KeyA", .typed = U'a', .value = 'a'},
+    {.name = "ShiftedLetter", .key = "KeyA", .modifiers = page_shift, .typed = U'A', .value = 'A'},
+    {.name = "CtrlCIsAKey", .key = "KeyC", .modifiers = page_ctrl, .typed = U'c', .value = 3},
+    {.name = "AltLetterAsTheTableSays",
+     .key = "KeyA",
+     .modifiers = page_alt,
+     .typed = U'a',
+     .value = ext(30)},
+    {.name = "AltGrTypesItsCharacter",
+     .key = "KeyQ",
+     .modifiers = page_alt_graph,
+     .typed = U'@',
+     .value = '@'},
+    {.name = "ShiftedDigit", .key = "Digit1", .modifiers = page_shift, .typed = U'!', .value = '!'},
+    {.name = "CtrlDigitWithoutValue", .key = "Digit1", .modifiers = page_ctrl, .typed = U'1'},
+    {.name = "Enter", .key = "Enter", .value = 13},
+    {.name = "KeypadEnter", .key = "NumpadEnter", .value = 13},
+    {.name = "CtrlEnter", .key = "Enter", .modifiers = page_ctrl, .value = 10},
+    {.name = "Escape", .key = "Escape", .value = 27},
+    {.name = "Backspace", .key = "Backspace", .value = 8},
+    {.name = "CtrlBackspace", .key = "Backspace", .modifiers = page_ctrl, .value = 127},
+    {.name = "Tab", .key = "Tab", .value = 9},
+    {.name = "ShiftTab", .key = "Tab", .modifiers = page_shift, .value = ext(15)},
+    {.name = "Space", .key = "Space", .typed = U' ', .value = ' '},
+    {.name = "CtrlSpace", .key = "Space", .modifiers = page_ctrl, .typed = U' ', .value = ext(3)},
+    {.name = "UpArrow", .key = "ArrowUp", .value = ext(72)},
+    {.name = "CtrlLeftArrow", .key = "ArrowLeft", .modifiers = page_ctrl, .value = ext(115)},
+    {.name = "Home", .key = "Home", .value = ext(71)},
+    {.name = "End", .key = "End", .value = ext(79)},
+    {.name = "Insert", .key = "Insert", .value = ext(82)},
+    {.name = "Delete", .key = "Delete", .value = ext(83)},
+    {.name = "PageUp", .key = "PageUp", .value = ext(73)},
+    {.name = "PageDown", .key = "PageDown", .value = ext(81)},
+    {.name = "F1", .key = "F1", .value = ext(59)},
+    {.name = "ShiftF5", .key = "F5", .modifiers = page_shift, .value = ext(88)},
+    {.name = "CtrlF12", .key = "F12", .modifiers = page_ctrl, .value = ext(138)},
+    {.name = "KeypadDigitWithNumLock",
+     .key = "Numpad7",
+     .modifiers = page_num_lock,
+     .typed = U'7',
+     .value = '7'},
+    {.name = "KeypadWithoutNumLockIsItsArrow", .key = "ArrowUp", .value = ext(72)},
+    {.name = "CharacterBeyondAscii", .key = "KeyE", .typed = U'\u00e9', .value = e_acute_read},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyPress, testing::ValuesIn(press_cases),
+                         test_support::case_name<PressCase>);
 
 TEST(NamedKeys, NameEachKeyOnceAndOnlyKeysTheTableKnows) {
     std::set<std::string> names;
@@ -228,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrowserCase{.name = "CharacterBeyondAsciiFromAnUnnamedKey",
                     .key = {.code = "IntlRo", .key = "\u00e9"},
                     .programs = true,
-                    .value = static_cast<std::int8_t>(0x82)},
+                    .value = e_acute_read},
         BrowserCase{.name = "CharacterNotInTheCodePage",
                     .key = {.code = "", .key = "\u20ac"},
                     .programs = false},
