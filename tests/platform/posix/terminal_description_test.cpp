@@ -55,18 +55,20 @@ TEST_P(LocaleName, SaysUtf8OnlyByItsCodeset) {
     EXPECT_EQ(platform::locale_name_says_utf8(GetParam().locale), GetParam().utf8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LocaleName,
-    testing::Values(NameCase{.name = "LanguageAndCodeset", .locale = "en_GB.UTF-8", .utf8 = true},
-                    NameCase{.name = "LowerCaseWithoutHyphen", .locale = "C.utf8", .utf8 = true},
-                    NameCase{.name = "WithModifier", .locale = "de_DE.UTF-8@euro", .utf8 = true},
-                    NameCase{.name = "OtherCodeset", .locale = "en_US.ISO-8859-1", .utf8 = false},
-                    NameCase{.name = "ModifierNamingUtf8", .locale = "de_DE@utf8", .utf8 = false},
-                    NameCase{.name = "NoCodeset", .locale = "en_US", .utf8 = false},
-                    NameCase{.name = "Posix", .locale = "POSIX", .utf8 = false},
-                    NameCase{.name = "LongerCodeset", .locale = "en_US.UTF-88", .utf8 = false},
-                    NameCase{.name = "Empty", .locale = "", .utf8 = false}),
-    test_support::case_name<NameCase>);
+const NameCase name_cases[] = {
+    {.name = "LanguageAndCodeset", .locale = "en_GB.UTF-8", .utf8 = true},
+    {.name = "LowerCaseWithoutHyphen", .locale = "C.utf8", .utf8 = true},
+    {.name = "WithModifier", .locale = "de_DE.UTF-8@euro", .utf8 = true},
+    {.name = "OtherCodeset", .locale = "en_US.ISO-8859-1", .utf8 = false},
+    {.name = "ModifierNamingUtf8", .locale = "de_DE@utf8", .utf8 = false},
+    {.name = "NoCodeset", .locale = "en_US", .utf8 = false},
+    {.name = "Posix", .locale = "POSIX", .utf8 = false},
+    {.name = "LongerCodeset", .locale = "en_US.UTF-88", .utf8 = false},
+    {.name = "Empty", .locale = "", .utf8 = false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LocaleName, testing::ValuesIn(name_cases),
+                         test_support::case_name<NameCase>);
 
 // The C library has no data for a locale of this name, anywhere.
 constexpr const char* missing_utf8_locale = "xx_NOWHERE.UTF-8";
@@ -104,20 +106,20 @@ TEST_P(BuiltInNotice, IsOneLineThatShowsNoControlCharacters) {
     EXPECT_EQ(platform::built_in_notice(GetParam().term), GetParam().notice);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BuiltInNotice,
-    testing::Values(NoticeCase{.name = "Named",
-                               .term = "xterm-256color",
-                               .notice = no_entry_for("xterm-256color")},
-                    NoticeCase{.name = "Unset", .term = nullptr, .notice = term_not_set},
-                    NoticeCase{.name = "Empty", .term = "", .notice = term_not_set},
-                    NoticeCase{.name = "ControlCharacters",
-                               .term = "x\x1b[2J\ny\xc3\xa9",
-                               .notice = no_entry_for("x?[2J?y??")},
-                    NoticeCase{.name = "Long",
-                               .term = "abcdefghijklmnopqrstuvwxyz0123456789",
-                               .notice = no_entry_for("abcdefghijklmnopqrstuvwxyz012345...")}),
-    test_support::case_name<NoticeCase>);
+const NoticeCase notice_cases[] = {
+    {.name = "Named", .term = "xterm-256color", .notice = no_entry_for("xterm-256color")},
+    {.name = "Unset", .term = nullptr, .notice = term_not_set},
+    {.name = "Empty", .term = "", .notice = term_not_set},
+    {.name = "ControlCharacters",
+     .term = "x\x1b[2J\ny\xc3\xa9",
+     .notice = no_entry_for("x?[2J?y??")},
+    {.name = "Long",
+     .term = "abcdefghijklmnopqrstuvwxyz0123456789",
+     .notice = no_entry_for("abcdefghijklmnopqrstuvwxyz012345...")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BuiltInNotice, testing::ValuesIn(notice_cases),
+                         test_support::case_name<NoticeCase>);
 
 // An entry that only a directory of the test's own holds, under a name no
 // system has.
