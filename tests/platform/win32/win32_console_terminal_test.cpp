@@ -249,16 +249,17 @@ TEST_P(DrawnCells, AreTheOnlyOnesWritten) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, DrawnCells,
-    testing::Values(
-        DrawnCase{.name = "a_run_on_one_row", .drawn = {{10, 5}, {11, 5}, {12, 5}, {13, 5}}},
-        DrawnCase{.name = "two_runs_with_a_gap", .drawn = {{10, 5}, {11, 5}, {15, 5}, {16, 5}}},
-        DrawnCase{.name = "cells_on_rows_far_apart", .drawn = {{3, 2}, {70, 20}}},
-        DrawnCase{.name = "a_drawn_rectangle",
-                  .drawn = {{20, 10}, {21, 10}, {22, 10}, {20, 11}, {21, 11}, {22, 11}}},
-        DrawnCase{.name = "the_corners", .drawn = {{1, 1}, {80, 1}, {1, 25}, {80, 25}}}),
-    test_support::case_name<DrawnCase>);
+const DrawnCase drawn_cases[] = {
+    {.name = "a_run_on_one_row", .drawn = {{10, 5}, {11, 5}, {12, 5}, {13, 5}}},
+    {.name = "two_runs_with_a_gap", .drawn = {{10, 5}, {11, 5}, {15, 5}, {16, 5}}},
+    {.name = "cells_on_rows_far_apart", .drawn = {{3, 2}, {70, 20}}},
+    {.name = "a_drawn_rectangle",
+     .drawn = {{20, 10}, {21, 10}, {22, 10}, {20, 11}, {21, 11}, {22, 11}}},
+    {.name = "the_corners", .drawn = {{1, 1}, {80, 1}, {1, 25}, {80, 25}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DrawnCells, testing::ValuesIn(drawn_cases),
+                         test_support::case_name<DrawnCase>);
 
 TEST_F(Win32Console, AFrameWithNothingNewLeavesOutputByOtherMeansWhereItLanded) {
     platform::Win32ConsoleTerminal terminal;
@@ -361,29 +362,31 @@ TEST_P(UnplacedText, LandsAtTheConsolesCursorWhichFollowsAndKeepsTheShellsColour
     EXPECT_EQ(console_attribute() & 0xFF, 0x07);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, UnplacedText,
-    testing::Values(UnplacedCase{.name = "at_the_cursor",
-                                 .start = {5, 10},
-                                 .bytes = "ERROR",
-                                 .glyphs = {{{5, 10}, 'E'}, {{9, 10}, 'R'}},
-                                 .cursor_after = {10, 10}},
-                    UnplacedCase{.name = "a_line_end",
-                                 .start = {5, 10},
-                                 .bytes = "ab\r\ncd",
-                                 .glyphs = {{{5, 10}, 'a'}, {{2, 11}, 'd'}},
-                                 .cursor_after = {3, 11}},
-                    UnplacedCase{.name = "wrapping_at_the_edge",
-                                 .start = {78, 10},
-                                 .bytes = "wxyz",
-                                 .glyphs = {{{78, 10}, 'w'}, {{80, 10}, 'y'}, {{1, 11}, 'z'}},
-                                 .cursor_after = {2, 11}},
-                    UnplacedCase{.name = "scrolling_at_the_bottom",
-                                 .start = {1, 25},
-                                 .bytes = "top\r\nnext",
-                                 .glyphs = {{{1, 24}, 't'}, {{1, 25}, 'n'}},
-                                 .cursor_after = {5, 25}}),
-    test_support::case_name<UnplacedCase>);
+const UnplacedCase unplaced_cases[] = {
+    {.name = "at_the_cursor",
+     .start = {5, 10},
+     .bytes = "ERROR",
+     .glyphs = {{{5, 10}, 'E'}, {{9, 10}, 'R'}},
+     .cursor_after = {10, 10}},
+    {.name = "a_line_end",
+     .start = {5, 10},
+     .bytes = "ab\r\ncd",
+     .glyphs = {{{5, 10}, 'a'}, {{2, 11}, 'd'}},
+     .cursor_after = {3, 11}},
+    {.name = "wrapping_at_the_edge",
+     .start = {78, 10},
+     .bytes = "wxyz",
+     .glyphs = {{{78, 10}, 'w'}, {{80, 10}, 'y'}, {{1, 11}, 'z'}},
+     .cursor_after = {2, 11}},
+    {.name = "scrolling_at_the_bottom",
+     .start = {1, 25},
+     .bytes = "top\r\nnext",
+     .glyphs = {{{1, 24}, 't'}, {{1, 25}, 'n'}},
+     .cursor_after = {5, 25}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, UnplacedText, testing::ValuesIn(unplaced_cases),
+                         test_support::case_name<UnplacedCase>);
 
 TEST_F(Win32Console, UnplacedTextGoesOnFromOutputByOtherMeans) {
     place_console_cursor({1, 7});
@@ -466,15 +469,15 @@ void look_by_read(platform::Win32ConsoleTerminal& subject) {
     subject.read_event(read);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Looks, KeysTyped,
-    testing::Values(
-        LookCase{.name = "frame", .look = look_by_frame, .then_waiting = {typed_a, typed_f1}},
-        LookCase{.name = "pause", .look = look_by_pause, .then_waiting = {typed_a, typed_f1}},
-        LookCase{
-            .name = "pace_wait", .look = look_by_pace_wait, .then_waiting = {typed_a, typed_f1}},
-        LookCase{.name = "read", .look = look_by_read, .then_waiting = {typed_f1}}),
-    test_support::case_name<LookCase>);
+const LookCase look_cases[] = {
+    {.name = "frame", .look = look_by_frame, .then_waiting = {typed_a, typed_f1}},
+    {.name = "pause", .look = look_by_pause, .then_waiting = {typed_a, typed_f1}},
+    {.name = "pace_wait", .look = look_by_pace_wait, .then_waiting = {typed_a, typed_f1}},
+    {.name = "read", .look = look_by_read, .then_waiting = {typed_f1}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Looks, KeysTyped, testing::ValuesIn(look_cases),
+                         test_support::case_name<LookCase>);
 
 TEST_F(Win32Console, KeyEventsKeepControlKeyStateAndTheCharacterByte) {
     platform::Win32ConsoleTerminal terminal;
@@ -548,13 +551,14 @@ TEST_P(CursorShapes, StayWhenStandardOutputIsNotTheConsole) {
     CloseHandle(null_device);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, CursorShapes,
-    testing::Values(
-        ShapeCase{.name = "hidden", .shape = CursorShape::hidden, .size = 1, .visible = false},
-        ShapeCase{.name = "solid", .shape = CursorShape::solid, .size = 100, .visible = true},
-        ShapeCase{.name = "normal", .shape = CursorShape::normal, .size = 25, .visible = true}),
-    test_support::case_name<ShapeCase>);
+const ShapeCase shape_cases[] = {
+    {.name = "hidden", .shape = CursorShape::hidden, .size = 1, .visible = false},
+    {.name = "solid", .shape = CursorShape::solid, .size = 100, .visible = true},
+    {.name = "normal", .shape = CursorShape::normal, .size = 25, .visible = true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CursorShapes, testing::ValuesIn(shape_cases),
+                         test_support::case_name<ShapeCase>);
 
 // --- The shared console rules over the real console ---
 
