@@ -122,7 +122,13 @@ protected:
 
 // --- A target found ---
 
-using InfoRows = std::array<std::u32string_view, 4>;
+using InfoRows = std::array<std::u32string, 4>;
+
+// A row between the borders whose text the panel pads with blanks up to the right
+// border.
+std::u32string closed(std::u32string_view text) {
+    return U"│" + std::u32string(text) + std::u32string(35 - text.size(), U' ') + U"│";
+}
 
 struct FoundCase {
     const char* name;
@@ -153,127 +159,91 @@ TEST_P(FoundTarget, DrawsItsLinesInsideTheBoxAndEndsAfterTheBottomBorder) {
 }
 
 const std::string longer(35, '=');
+// Rows that repeat down a box, each beside the colours its cells take.
+const std::u32string bare_row = U"││                                   ";
 const std::string bare = "PP" + std::string(35, '.');
+const std::u32string cut_row = U"│cut here│                           ";
 const std::string cut_short = std::string(10, 'P') + std::string(27, '.');
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FoundTarget,
-    testing::Values(
-        FoundCase{
-            "FullLengthLinesMakeAClosedBox",
-            directory(1, {record("SRV1",
-                                 {"HOST: ORBITAL RELAY STATION 7", "LOCATION: GEOSTATIONARY ORBIT",
-                                  "OPERATOR: UNKNOWN", "SECURITY: LEVEL 5 ENCRYPTION"})}),
-            "srv1",
-            "SRV1",
-            {
-                U"│HOST: ORBITAL RELAY STATION 7      │",
-                U"│LOCATION: GEOSTATIONARY ORBIT      │",
-                U"│OPERATOR: UNKNOWN                  │",
-                U"│SECURITY: LEVEL 5 ENCRYPTION       │",
-            }},
-        FoundCase{
-            "LaterShorterMatchDrawsOverTheEarlierOne",
-            directory(2, {record("ABCD", {longer, longer, longer, longer}),
-                          record("abcd", {"short one", "two", "", "fourth line"}, Padding::nuls)}),
-            "AbCd",
-            "abcd",
-            {
-                U"│short one│=========================│",
-                U"│two│===============================│",
-                U"││==================================│",
-                U"│fourth line│=======================│",
-            }},
-        FoundCase{"OnlyTheMatchingRecordOfThreeIsShownInItsStoredCase",
-                  directory(3, {record("ABCE", {"one", "one", "one", "one"}),
-                                record("abcd", {"two 1", "two 2", "two 3", "two 4"}),
-                                record("ABCF", {"six", "six", "six", "six"})}),
-                  "ABCD",
-                  "abcd",
-                  {
-                      U"│two 1                              │",
-                      U"│two 2                              │",
-                      U"│two 3                              │",
-                      U"│two 4                              │",
-                  }},
-        FoundCase{"CountBeyondTheRecordsRepeatsTheLastLineOnEveryRow",
-                  directory(2, {record("ABCD", {"first", "second", "third", "fourth"})}),
-                  "ABCD",
-                  "ABCD",
-                  {
-                      U"│fourth                             │",
-                      U"│fourth                             │",
-                      U"│fourth                             │",
-                      U"│fourth                             │",
-                  }},
-        FoundCase{"RecordEndingAfterItsCodeShowsBareBorders",
-                  "\x01"
-                  "ABCD",
-                  "ABCD",
-                  "ABCD",
-                  {
-                      U"││                                   ",
-                      U"││                                   ",
-                      U"││                                   ",
-                      U"││                                   ",
-                  },
-                  {bare, bare, bare, bare}},
-        FoundCase{"LineFeedOnTheLastRowSendsTheBorderUnderTheBottomBorder",
-                  directory(1, {record("ABCD", {"1", "2", "3", std::string(34, 'L') + "\n"})}),
-                  "ABCD",
-                  "ABCD",
-                  {
-                      U"│1                                  │",
-                      U"│2                                  │",
-                      U"│3                                  │",
-                      U"│LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL  ",
-                  },
-                  {all_panel, all_panel, all_panel, std::string(35, 'P') + ".."}},
-        FoundCase{"ControlBytesInInfoLinesActAsTheConsoleDefinesThem",
-                  directory(1, {record("ABCD", {"BELL\x07RINGS",
-                                                "AB\x08"
-                                                "C",
-                                                "TEXT\0MORE"s, "END"})}),
-                  "ABCD",
-                  "ABCD",
-                  {
-                      U"│BELLRINGS                         │ ",
-                      U"│AC                               │  ",
-                      U"│TEXT│                               ",
-                      U"│END                                │",
-                  },
-                  {std::string(36, 'P') + ".", std::string(35, 'P') + "..",
-                   "PPPPPP" + std::string(31, '.'), all_panel},
-                  1},
-        FoundCase{"LastRecordWithoutItsFinalByteIsReadInFull",
-                  directory(2, {record("QQQQ", {"a", "b", "c", "d"}),
-                                record("ABCD", {"one", "two", "three", std::string(35, 'Z')})
-                                    .substr(0, app::TargetRecord::size - 1)}),
-                  "ABCD",
-                  "ABCD",
-                  {
-                      U"│one                                │",
-                      U"│two                                │",
-                      U"│three                              │",
-                      U"│ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ│",
-                  }},
-        // The file's text-mode bytes as the lookup meets them (their rule is the
-        // directory stream's): the first record's code is cut by the end-of-text
-        // byte; the seek to the second record reads on, and the byte in its
-        // second line leaves the rest of it unread.
-        FoundCase{"EndOfTextByteEndsItsRecordUntilTheNextSeek",
-                  directory(2, {record("WX\x1AZ", {"a", "b", "c", "d"}),
-                                record("ABCD", {"first", "cut here\x1A rest", "third", "fourth"})}),
-                  "ABCD",
-                  "ABCD",
-                  {
-                      U"│first                              │",
-                      U"│cut here│                           ",
-                      U"│cut here│                           ",
-                      U"│cut here│                           ",
-                  },
-                  {all_panel, cut_short, cut_short, cut_short}}),
-    test_support::case_name<FoundCase>);
+const FoundCase found_cases[] = {
+    {.name = "FullLengthLinesMakeAClosedBox",
+     .file = directory(
+         1, {record("SRV1", {"HOST: ORBITAL RELAY STATION 7", "LOCATION: GEOSTATIONARY ORBIT",
+                             "OPERATOR: UNKNOWN", "SECURITY: LEVEL 5 ENCRYPTION"})}),
+     .target_code = "srv1",
+     .matched_code = "SRV1",
+     .info_rows = {closed(U"HOST: ORBITAL RELAY STATION 7"),
+                   closed(U"LOCATION: GEOSTATIONARY ORBIT"), closed(U"OPERATOR: UNKNOWN"),
+                   closed(U"SECURITY: LEVEL 5 ENCRYPTION")}},
+    {.name = "LaterShorterMatchDrawsOverTheEarlierOne",
+     .file = directory(2, {record("ABCD", {longer, longer, longer, longer}),
+                           record("abcd", {"short one", "two", "", "fourth line"}, Padding::nuls)}),
+     .target_code = "AbCd",
+     .matched_code = "abcd",
+     .info_rows = {U"│short one│=========================│",
+                   U"│two│===============================│",
+                   U"││==================================│",
+                   U"│fourth line│=======================│"}},
+    {.name = "OnlyTheMatchingRecordOfThreeIsShownInItsStoredCase",
+     .file = directory(3, {record("ABCE", {"one", "one", "one", "one"}),
+                           record("abcd", {"two 1", "two 2", "two 3", "two 4"}),
+                           record("ABCF", {"six", "six", "six", "six"})}),
+     .target_code = "ABCD",
+     .matched_code = "abcd",
+     .info_rows = {closed(U"two 1"), closed(U"two 2"), closed(U"two 3"), closed(U"two 4")}},
+    {.name = "CountBeyondTheRecordsRepeatsTheLastLineOnEveryRow",
+     .file = directory(2, {record("ABCD", {"first", "second", "third", "fourth"})}),
+     .target_code = "ABCD",
+     .matched_code = "ABCD",
+     .info_rows = {closed(U"fourth"), closed(U"fourth"), closed(U"fourth"), closed(U"fourth")}},
+    // The one record is its code alone: the file ends before its first line.
+    {.name = "RecordEndingAfterItsCodeShowsBareBorders",
+     .file = directory(1, {"ABCD"}),
+     .target_code = "ABCD",
+     .matched_code = "ABCD",
+     .info_rows = {bare_row, bare_row, bare_row, bare_row},
+     .info_colours = {bare, bare, bare, bare}},
+    {.name = "LineFeedOnTheLastRowSendsTheBorderUnderTheBottomBorder",
+     .file = directory(1, {record("ABCD", {"1", "2", "3", std::string(34, 'L') + "\n"})}),
+     .target_code = "ABCD",
+     .matched_code = "ABCD",
+     .info_rows = {closed(U"1"), closed(U"2"), closed(U"3"),
+                   U"│LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL  "},
+     .info_colours = {all_panel, all_panel, all_panel, std::string(35, 'P') + ".."}},
+    {.name = "ControlBytesInInfoLinesActAsTheConsoleDefinesThem",
+     .file = directory(1, {record("ABCD", {"BELL\aRINGS", "AB\bC", "TEXT\0MORE"s, "END"})}),
+     .target_code = "ABCD",
+     .matched_code = "ABCD",
+     .info_rows = {U"│BELLRINGS                         │ ",
+                   U"│AC                               │  ",
+                   U"│TEXT│                               ",
+                   U"│END                                │"},
+     .info_colours = {std::string(36, 'P') + ".", std::string(35, 'P') + "..",
+                      "PPPPPP" + std::string(31, '.'), all_panel},
+     .beeps = 1},
+    {.name = "LastRecordWithoutItsFinalByteIsReadInFull",
+     .file = directory(2, {record("QQQQ", {"a", "b", "c", "d"}),
+                           record("ABCD", {"one", "two", "three", std::string(35, 'Z')})
+                               .substr(0, app::TargetRecord::size - 1)}),
+     .target_code = "ABCD",
+     .matched_code = "ABCD",
+     .info_rows = {closed(U"one"), closed(U"two"), closed(U"three"),
+                   closed(U"ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ")}},
+    // The file's text-mode bytes as the lookup meets them (their rule is the
+    // directory stream's): the first record's code is cut by the end-of-text
+    // byte; the seek to the second record reads on, and the byte in its
+    // second line leaves the rest of it unread.
+    {.name = "EndOfTextByteEndsItsRecordUntilTheNextSeek",
+     .file = directory(2, {record("WX\x1AZ", {"a", "b", "c", "d"}),
+                           record("ABCD", {"first", "cut here\x1A rest", "third", "fourth"})}),
+     .target_code = "ABCD",
+     .matched_code = "ABCD",
+     .info_rows = {closed(U"first"), cut_row, cut_row, cut_row},
+     .info_colours = {all_panel, cut_short, cut_short, cut_short}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FoundTarget, testing::ValuesIn(found_cases),
+                         test_support::case_name<FoundCase>);
 
 // --- A target not found ---
 
@@ -297,34 +267,34 @@ TEST_P(UnknownTarget, ShowsTheCodeAsTypedAndTheUnknownRows) {
 }
 
 const std::string abcd_record = record("ABCD", {"a", "b", "c", "d"});
+// The code row when ABCD is typed.
+constexpr std::u32string_view abcd_typed = U"│              A B C D              │";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnknownTarget,
-    testing::Values(UnknownCase{.name = "empty_file",
-                                .file = "",
-                                .target_code = "ABCD",
-                                .code_row = U"│              A B C D              │"},
-                    UnknownCase{.name = "count_byte_zero",
-                                .file = directory(0, {abcd_record}),
-                                .target_code = "ABCD",
-                                .code_row = U"│              A B C D              │"},
-                    UnknownCase{
-                        .name = "count_smaller_than_records",
-                        .file = directory(1, {record("QQQQ", {"", "", "", ""}), abcd_record}),
-                        .target_code = "ABCD",
-                        .code_row = U"│              A B C D              │"},
-                    UnknownCase{.name = "code_holding_a_nul",
-                                .file = directory(1, {record("ABC\0"s, {"D", "", "", ""})}),
-                                .target_code = "ABCD",
-                                .code_row = U"│              A B C D              │"},
-                    UnknownCase{.name = "code_as_typed_in_lower_case",
-                                .file = directory(1, {record("XQ7Y", {"a", "b", "c", "d"})}),
-                                .target_code = "xq7z",
-                                .code_row = U"│              x q 7 z              │"},
-                    UnknownCase{.name = "accented_letter_does_not_fold",
-                                .file = directory(1, {record("\x90TE1", {"", "", "", ""})}),
-                                .target_code = "\x82te1",
-                                .code_row = U"│              é t e 1              │"}),
-    test_support::case_name<UnknownCase>);
+const UnknownCase unknown_cases[] = {
+    {.name = "empty_file", .file = "", .target_code = "ABCD", .code_row = abcd_typed},
+    {.name = "count_byte_zero",
+     .file = directory(0, {abcd_record}),
+     .target_code = "ABCD",
+     .code_row = abcd_typed},
+    {.name = "count_smaller_than_records",
+     .file = directory(1, {record("QQQQ", {"", "", "", ""}), abcd_record}),
+     .target_code = "ABCD",
+     .code_row = abcd_typed},
+    {.name = "code_holding_a_nul",
+     .file = directory(1, {record("ABC\0"s, {"D", "", "", ""})}),
+     .target_code = "ABCD",
+     .code_row = abcd_typed},
+    {.name = "code_as_typed_in_lower_case",
+     .file = directory(1, {record("XQ7Y", {"a", "b", "c", "d"})}),
+     .target_code = "xq7z",
+     .code_row = U"│              x q 7 z              │"},
+    {.name = "accented_letter_does_not_fold",
+     .file = directory(1, {record("\x90TE1", {"", "", "", ""})}),
+     .target_code = "\x82te1",
+     .code_row = U"│              é t e 1              │"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnknownTarget, testing::ValuesIn(unknown_cases),
+                         test_support::case_name<UnknownCase>);
 
 }  // namespace

@@ -6,13 +6,13 @@
 
 #include "console/console.h"
 #include "console/memory_terminal.h"
-#include "tests/console/console_test_support.h"
 #include "testing/support/case_name.h"
+#include "tests/console/console_test_support.h"
 
 namespace {
 
-using test_support::PrintTo;
 using console::Position;
+using test_support::PrintTo;
 
 struct WriteCase {
     const char* name;
@@ -26,6 +26,9 @@ struct WriteCase {
 // Every case starts on a cleared 80x25 screen with an "M" at (1, 2), so a scroll
 // shows as the marker moving to row 1.
 class WriteText : public testing::TestWithParam<WriteCase> {};
+
+const std::pair<Position, char> marker_in_place{{1, 2}, 'M'};
+const std::pair<Position, char> marker_scrolled_up{{1, 1}, 'M'};
 
 TEST_P(WriteText, PlacesBytesAndMovesTheCursor) {
     const WriteCase& c = GetParam();
@@ -45,49 +48,77 @@ TEST_P(WriteText, PlacesBytesAndMovesTheCursor) {
     EXPECT_EQ(terminal.beeps(), c.beeps);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WriteText,
-    testing::Values(
-        WriteCase{"LastColumnWrapsToTheNextRow",
-                  {80, 10},
-                  "x",
-                  {1, 11},
-                  {{{80, 10}, 'x'}, {{1, 2}, 'M'}}},
-        WriteCase{"BottomRightCellScrollsAtOnce",
-                  {80, 25},
-                  "x",
-                  {1, 25},
-                  {{{80, 24}, 'x'}, {{80, 25}, ' '}, {{1, 1}, 'M'}, {{1, 2}, ' '}}},
-        WriteCase{
-            "CarriageReturnLineFeedOnTheLastRowScrolls", {5, 25}, "\r\n", {1, 25}, {{{1, 1}, 'M'}}},
-        WriteCase{"LineFeedOnTheLastRowScrolls", {5, 25}, "\n", {5, 25}, {{{1, 1}, 'M'}}},
-        WriteCase{"LineFeedAloneKeepsTheColumn", {5, 10}, "\n", {5, 11}, {{{1, 2}, 'M'}}},
-        WriteCase{"CarriageReturnGoesToColumnOne",
-                  {5, 10},
-                  "ab\rc",
-                  {2, 10},
-                  {{{1, 10}, 'c'}, {{6, 10}, 'b'}}},
-        WriteCase{"BackspaceAtColumnOneDoesNothing", {1, 10}, "\b", {1, 10}, {{{1, 9}, ' '}}},
-        WriteCase{"BackspaceMovesLeftWithoutErasing", {5, 10}, "ab\b", {6, 10}, {{{6, 10}, 'b'}}},
-        WriteCase{
-            "BackspaceThenOverwrite", {5, 10}, "ab\bc", {7, 10}, {{{5, 10}, 'a'}, {{6, 10}, 'c'}}},
-        WriteCase{"BellWritesNoCellAndKeepsTheCursor", {5, 10}, "\a", {5, 10}, {{{5, 10}, ' '}}, 1},
-        WriteCase{"OtherControlBytesAreGlyphs",
-                  {5, 10},
-                  std::string("\x01\x1b\x00\x7f", 4),
-                  {9, 10},
-                  {{{5, 10}, '\x01'}, {{6, 10}, '\x1b'}, {{7, 10}, '\0'}, {{8, 10}, '\x7f'}}},
-        WriteCase{"LongTextWrapsRowByRow",
-                  {1, 5},
-                  std::string(100, 'z'),
-                  {21, 6},
-                  {{{80, 5}, 'z'}, {{20, 6}, 'z'}, {{21, 6}, ' '}}},
-        WriteCase{"HighBytesAreGlyphs",
-                  {10, 3},
-                  "\xDA\xC4\xBF",
-                  {13, 3},
-                  {{{10, 3}, '\xDA'}, {{11, 3}, '\xC4'}, {{12, 3}, '\xBF'}}}),
-    test_support::case_name<WriteCase>);
+const WriteCase write_cases[] = {
+    {.name = "LastColumnWrapsToTheNextRow",
+     .start = {80, 10},
+     .bytes = "x",
+     .cursor_after = {1, 11},
+     .cells = {{{80, 10}, 'x'}, marker_in_place}},
+    {.name = "BottomRightCellScrollsAtOnce",
+     .start = {80, 25},
+     .bytes = "x",
+     .cursor_after = {1, 25},
+     .cells = {{{80, 24}, 'x'}, {{80, 25}, ' '}, marker_scrolled_up, {{1, 2}, ' '}}},
+    {.name = "CarriageReturnLineFeedOnTheLastRowScrolls",
+     .start = {5, 25},
+     .bytes = "\r\n",
+     .cursor_after = {1, 25},
+     .cells = {marker_scrolled_up}},
+    {.name = "LineFeedOnTheLastRowScrolls",
+     .start = {5, 25},
+     .bytes = "\n",
+     .cursor_after = {5, 25},
+     .cells = {marker_scrolled_up}},
+    {.name = "LineFeedAloneKeepsTheColumn",
+     .start = {5, 10},
+     .bytes = "\n",
+     .cursor_after = {5, 11},
+     .cells = {marker_in_place}},
+    {.name = "CarriageReturnGoesToColumnOne",
+     .start = {5, 10},
+     .bytes = "ab\rc",
+     .cursor_after = {2, 10},
+     .cells = {{{1, 10}, 'c'}, {{6, 10}, 'b'}}},
+    {.name = "BackspaceAtColumnOneDoesNothing",
+     .start = {1, 10},
+     .bytes = "\b",
+     .cursor_after = {1, 10},
+     .cells = {{{1, 9}, ' '}}},
+    {.name = "BackspaceMovesLeftWithoutErasing",
+     .start = {5, 10},
+     .bytes = "ab\b",
+     .cursor_after = {6, 10},
+     .cells = {{{6, 10}, 'b'}}},
+    {.name = "BackspaceThenOverwrite",
+     .start = {5, 10},
+     .bytes = "ab\bc",
+     .cursor_after = {7, 10},
+     .cells = {{{5, 10}, 'a'}, {{6, 10}, 'c'}}},
+    {.name = "BellWritesNoCellAndKeepsTheCursor",
+     .start = {5, 10},
+     .bytes = "\a",
+     .cursor_after = {5, 10},
+     .cells = {{{5, 10}, ' '}},
+     .beeps = 1},
+    {.name = "OtherControlBytesAreGlyphs",
+     .start = {5, 10},
+     .bytes = std::string("\x01\x1b\x00\x7f", 4),
+     .cursor_after = {9, 10},
+     .cells = {{{5, 10}, '\x01'}, {{6, 10}, '\x1b'}, {{7, 10}, '\0'}, {{8, 10}, '\x7f'}}},
+    {.name = "LongTextWrapsRowByRow",
+     .start = {1, 5},
+     .bytes = std::string(100, 'z'),
+     .cursor_after = {21, 6},
+     .cells = {{{80, 5}, 'z'}, {{20, 6}, 'z'}, {{21, 6}, ' '}}},
+    {.name = "HighBytesAreGlyphs",
+     .start = {10, 3},
+     .bytes = "\xDA\xC4\xBF",
+     .cursor_after = {13, 3},
+     .cells = {{{10, 3}, '\xDA'}, {{11, 3}, '\xC4'}, {{12, 3}, '\xBF'}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteText, testing::ValuesIn(write_cases),
+                         test_support::case_name<WriteCase>);
 
 TEST(WriteText, ScrolledInRowTakesTheCurrentAttribute) {
     console::MemoryTerminal terminal;
@@ -216,23 +247,31 @@ TEST_P(QuickFormatForms, MatchFormattedOutput) {
         int (*write)(console::Console&, const QuickFormCase&);
     };
     const Form forms[] = {
-        {"glyph", true,
-         [](console::Console& console, const QuickFormCase& form_case) {
-             console.put_glyph(form_case.bytes[0]);
-             return 1;
-         }},
-        {"%c", true,
-         [](console::Console& console, const QuickFormCase& form_case) {
-             return console.write_text("%c", form_case.bytes[0]);
-         }},
-        {"%s", false,
-         [](console::Console& console, const QuickFormCase& form_case) {
-             return console.write_text("%s", form_case.bytes.c_str());
-         }},
-        {"own format", false,
-         [](console::Console& console, const QuickFormCase& form_case) {
-             return form_case.as_own_format ? form_case.as_own_format(console) : -1;
-         }},
+        {.name = "glyph",
+         .single_byte = true,
+         .write =
+             [](console::Console& console, const QuickFormCase& form_case) {
+                 console.put_glyph(form_case.bytes[0]);
+                 return 1;
+             }},
+        {.name = "%c",
+         .single_byte = true,
+         .write =
+             [](console::Console& console, const QuickFormCase& form_case) {
+                 return console.write_text("%c", form_case.bytes[0]);
+             }},
+        {.name = "%s",
+         .single_byte = false,
+         .write =
+             [](console::Console& console, const QuickFormCase& form_case) {
+                 return console.write_text("%s", form_case.bytes.c_str());
+             }},
+        {.name = "own format",
+         .single_byte = false,
+         .write =
+             [](console::Console& console, const QuickFormCase& form_case) {
+                 return form_case.as_own_format ? form_case.as_own_format(console) : -1;
+             }},
     };
     for (const Form& form : forms) {
         if (form.single_byte && c.bytes.size() != 1) continue;
@@ -254,19 +293,25 @@ int panel_row_as_own_format(console::Console& console) {
     return console.write_text(PANEL_ROW_TEXT);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, QuickFormatForms,
-    testing::Values(
-        QuickFormCase{"DigitMidRow", {40, 12}, "1"}, QuickFormCase{"BlockGlyph", {2, 25}, "\xDB"},
-        QuickFormCase{"LastColumnWraps", {80, 10}, "0"},
-        QuickFormCase{"BottomRightScrolls", {80, 25}, "1"},
-        QuickFormCase{"CarriageReturn", {40, 12}, "\r"},
-        QuickFormCase{"LineFeedOnLastRow", {40, 25}, "\n"},
-        QuickFormCase{"Backspace", {40, 12}, "\b"}, QuickFormCase{"Bell", {40, 12}, "\a"},
-        QuickFormCase{"PercentSignAsData", {40, 12}, "100%"},
-        QuickFormCase{"EmptyText", {40, 12}, ""},
-        QuickFormCase{"PanelRowAcrossTheEdge", {70, 25}, PANEL_ROW_TEXT, panel_row_as_own_format}),
-    test_support::case_name<QuickFormCase>);
+const QuickFormCase quick_form_cases[] = {
+    {.name = "DigitMidRow", .start = {40, 12}, .bytes = "1"},
+    {.name = "BlockGlyph", .start = {2, 25}, .bytes = "\xDB"},
+    {.name = "LastColumnWraps", .start = {80, 10}, .bytes = "0"},
+    {.name = "BottomRightScrolls", .start = {80, 25}, .bytes = "1"},
+    {.name = "CarriageReturn", .start = {40, 12}, .bytes = "\r"},
+    {.name = "LineFeedOnLastRow", .start = {40, 25}, .bytes = "\n"},
+    {.name = "Backspace", .start = {40, 12}, .bytes = "\b"},
+    {.name = "Bell", .start = {40, 12}, .bytes = "\a"},
+    {.name = "PercentSignAsData", .start = {40, 12}, .bytes = "100%"},
+    {.name = "EmptyText", .start = {40, 12}, .bytes = ""},
+    {.name = "PanelRowAcrossTheEdge",
+     .start = {70, 25},
+     .bytes = PANEL_ROW_TEXT,
+     .as_own_format = panel_row_as_own_format},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuickFormatForms, testing::ValuesIn(quick_form_cases),
+                         test_support::case_name<QuickFormCase>);
 
 TEST(WriteText, OneCharacterFillsOneCellAndMovesTheCursorOn) {
     console::MemoryTerminal terminal;

@@ -8,17 +8,17 @@
 #include <string>
 
 #include "app/target_directory.h"
-#include "tests/tools/hostsdat_test_support.h"
 #include "testing/support/case_name.h"
 #include "testing/support/directory_bytes.h"
+#include "tests/tools/hostsdat_test_support.h"
 
 namespace {
 
-using test_support::PrintTo;
 using hostsdat::DirectoryReport;
 using hostsdat::Finding;
 using hostsdat::FindingLevel;
 using hostsdat::inspect_directory;
+using test_support::PrintTo;
 
 constexpr const char* three_targets =
     "[ORCA]\n|Orbital relay\n|Line two\n|Line three\n|Line four\n"
@@ -72,7 +72,7 @@ std::vector<Finding> of_level(const DirectoryReport& report, FindingLevel level)
 struct MalformedCase {
     const char* name;
     std::function<std::string()> bytes;
-    std::optional<int> record;
+    std::optional<int> record = std::nullopt;  // none: the file as a whole
     const char* problem;
 };
 
@@ -88,52 +88,74 @@ TEST_P(MalformedDirectory, IsReportedAsAProblem) {
         << problems[0].message;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MalformedDirectory,
-    testing::Values(
-        MalformedCase{"EmptyFile", [] { return std::string(); }, std::nullopt, "the file is empty"},
-        MalformedCase{"CountLargerThanRecords", [] { return with_count(4); }, std::nullopt,
-                      "the count is 4 but the file holds only 3 records"},
-        MalformedCase{"CountSmallerThanRecords", [] { return with_count(1); }, std::nullopt,
-                      "the file holds 3 records but the count is 1: records 1 to 2 are never read"},
-        MalformedCase{"ShortLastRecord", [] { return well_formed().substr(0, code_byte(2, 101)); },
-                      2, "the file ends inside this record, after 100 of its 144 read bytes"},
-        MalformedCase{"TrailingBytes", [] { return well_formed() + "xyz"; }, std::nullopt,
-                      "3 trailing bytes after the last record"},
-        MalformedCase{"CountByte13", [] { return unfilled_directory(13); }, std::nullopt,
-                      "the count byte is 13 (0x0D): the reader skips it"},
-        MalformedCase{"CountByte26", [] { return unfilled_directory(26); }, std::nullopt,
-                      "the count byte is 26 (0x1A): the reader takes it as the end"},
-        MalformedCase{"LineFeedInCode", [] { return with_byte(code_byte(1, 3), '\n'); }, 1,
-                      "a line feed (0x0A) in the code at byte 3: the code is cut short"},
-        MalformedCase{"NulInCode", [] { return with_byte(code_byte(1, 2), '\0'); }, 1,
-                      "a NUL in the code at byte 2: the code is cut short and can never match"},
-        MalformedCase{"CarriageReturnInCode", [] { return with_byte(code_byte(2, 1), '\r'); }, 2,
-                      "byte 0x0D in the code at byte 1: the reader skips it"},
-        MalformedCase{"LineFeedInInfoLine", [] { return with_byte(info_byte(0, 2, 10), '\n'); }, 0,
-                      "a line feed (0x0A) in info line 2 at column 10: the field read stops"},
-        MalformedCase{"NulInInfoLine", [] { return with_byte(info_byte(0, 3, 1), '\0'); }, 0,
-                      "a NUL in info line 3 at column 1: the text ends there"},
-        MalformedCase{"CarriageReturnInInfoLine",
-                      [] { return with_byte(info_byte(1, 1, 5), '\r'); }, 1,
-                      "byte 0x0D in info line 1 at column 5: the reader skips it"},
-        MalformedCase{"EndOfFileByteInInfoLine",
-                      [] { return with_byte(info_byte(2, 4, 35), '\x1A'); }, 2,
-                      "byte 0x1A in info line 4 at column 35: the reader takes it as the end"},
-        MalformedCase{"NulPaddedLine",
-                      [] {
-                          const std::string full(35, '-');
-                          return test_support::directory(
-                              1, {test_support::record("ABCD", {"short", full, full, full},
-                                                       test_support::Padding::nuls)});
-                      },
-                      0, "a NUL in info line 1 at column 6 (and 29 more)"}),
-    test_support::case_name<MalformedCase>);
+const MalformedCase malformed_cases[] = {
+    {.name = "EmptyFile", .bytes = [] { return std::string(); }, .problem = "the file is empty"},
+    {.name = "CountLargerThanRecords",
+     .bytes = [] { return with_count(4); },
+     .problem = "the count is 4 but the file holds only 3 records"},
+    {.name = "CountSmallerThanRecords",
+     .bytes = [] { return with_count(1); },
+     .problem = "the file holds 3 records but the count is 1: records 1 to 2 are never read"},
+    {.name = "ShortLastRecord",
+     .bytes = [] { return well_formed().substr(0, code_byte(2, 101)); },
+     .record = 2,
+     .problem = "the file ends inside this record, after 100 of its 144 read bytes"},
+    {.name = "TrailingBytes",
+     .bytes = [] { return well_formed() + "xyz"; },
+     .problem = "3 trailing bytes after the last record"},
+    {.name = "CountByte13",
+     .bytes = [] { return unfilled_directory(13); },
+     .problem = "the count byte is 13 (0x0D): the reader skips it"},
+    {.name = "CountByte26",
+     .bytes = [] { return unfilled_directory(26); },
+     .problem = "the count byte is 26 (0x1A): the reader takes it as the end"},
+    {.name = "LineFeedInCode",
+     .bytes = [] { return with_byte(code_byte(1, 3), '\n'); },
+     .record = 1,
+     .problem = "a line feed (0x0A) in the code at byte 3: the code is cut short"},
+    {.name = "NulInCode",
+     .bytes = [] { return with_byte(code_byte(1, 2), '\0'); },
+     .record = 1,
+     .problem = "a NUL in the code at byte 2: the code is cut short and can never match"},
+    {.name = "CarriageReturnInCode",
+     .bytes = [] { return with_byte(code_byte(2, 1), '\r'); },
+     .record = 2,
+     .problem = "byte 0x0D in the code at byte 1: the reader skips it"},
+    {.name = "LineFeedInInfoLine",
+     .bytes = [] { return with_byte(info_byte(0, 2, 10), '\n'); },
+     .record = 0,
+     .problem = "a line feed (0x0A) in info line 2 at column 10: the field read stops"},
+    {.name = "NulInInfoLine",
+     .bytes = [] { return with_byte(info_byte(0, 3, 1), '\0'); },
+     .record = 0,
+     .problem = "a NUL in info line 3 at column 1: the text ends there"},
+    {.name = "CarriageReturnInInfoLine",
+     .bytes = [] { return with_byte(info_byte(1, 1, 5), '\r'); },
+     .record = 1,
+     .problem = "byte 0x0D in info line 1 at column 5: the reader skips it"},
+    {.name = "EndOfFileByteInInfoLine",
+     .bytes = [] { return with_byte(info_byte(2, 4, 35), '\x1A'); },
+     .record = 2,
+     .problem = "byte 0x1A in info line 4 at column 35: the reader takes it as the end"},
+    {.name = "NulPaddedLine",
+     .bytes =
+         [] {
+             const std::string full(35, '-');
+             return test_support::directory(
+                 1, {test_support::record("ABCD", {"short", full, full, full},
+                                          test_support::Padding::nuls)});
+         },
+     .record = 0,
+     .problem = "a NUL in info line 1 at column 6 (and 29 more)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MalformedDirectory, testing::ValuesIn(malformed_cases),
+                         test_support::case_name<MalformedCase>);
 
 struct WellFormedCase {
     const char* name;
     std::function<std::string()> bytes;
-    const char* note;  // nullptr: no note expected
+    const char* note = nullptr;  // nullptr: no note expected
 };
 
 class WellFormedDirectory : public testing::TestWithParam<WellFormedCase> {};
@@ -150,29 +172,29 @@ TEST_P(WellFormedDirectory, HasNoProblem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WellFormedDirectory,
-    testing::Values(
-        WellFormedCase{"Built", well_formed, nullptr},
-        WellFormedCase{"NoTargets", [] { return test_support::directory(0, {}); }, nullptr},
-        WellFormedCase{"LastRecordWithoutItsFinalByte",
-                       [] { return well_formed().substr(0, well_formed().size() - 1); },
-                       "lacks its final byte"},
-        WellFormedCase{
-            "FillerRecord",
-            [] { return hostsdat_test::built_directory(hostsdat_test::numbered_source(13)); },
-            "filler record"},
-        WellFormedCase{"BellInInfoLine", [] { return with_byte(info_byte(1, 2, 3), '\x07'); },
-                       "a bell (0x07) in info line 2 at column 3: the console beeps"},
-        WellFormedCase{"CarriageReturnInFinalByte",
-                       [] { return with_byte(code_byte(0, 145), '\r'); }, "never read"},
-        WellFormedCase{"CodesThatFoldTogether",
-                       [] {
-                           return hostsdat_test::built_directory(
-                               "[orca]\n[Orca]\n[\u00C9X  ]\n[\u00E9X  ]");
-                       },
-                       "its code [Orca] matches the same typed codes as record 0 [orca]"}),
-    test_support::case_name<WellFormedCase>);
+const WellFormedCase well_formed_cases[] = {
+    {.name = "Built", .bytes = well_formed},
+    {.name = "NoTargets", .bytes = [] { return test_support::directory(0, {}); }},
+    {.name = "LastRecordWithoutItsFinalByte",
+     .bytes = [] { return well_formed().substr(0, well_formed().size() - 1); },
+     .note = "lacks its final byte"},
+    {.name = "FillerRecord",
+     .bytes = [] { return hostsdat_test::built_directory(hostsdat_test::numbered_source(13)); },
+     .note = "filler record"},
+    {.name = "BellInInfoLine",
+     .bytes = [] { return with_byte(info_byte(1, 2, 3), '\x07'); },
+     .note = "a bell (0x07) in info line 2 at column 3: the console beeps"},
+    {.name = "CarriageReturnInFinalByte",
+     .bytes = [] { return with_byte(code_byte(0, 145), '\r'); },
+     .note = "never read"},
+    {.name = "CodesThatFoldTogether",
+     .bytes =
+         [] { return hostsdat_test::built_directory("[orca]\n[Orca]\n[\u00C9X  ]\n[\u00E9X  ]"); },
+     .note = "its code [Orca] matches the same typed codes as record 0 [orca]"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WellFormedDirectory, testing::ValuesIn(well_formed_cases),
+                         test_support::case_name<WellFormedCase>);
 
 TEST(DirectoryInspection, ReadsRecordsByOffsetAndMarksThoseBeyondTheCount) {
     const DirectoryReport report = inspect_directory(with_count(2));

@@ -17,19 +17,19 @@
 #include "console/key_event.h"
 #include "console/memory_terminal.h"
 #include "console/screen.h"
-#include "tests/tools/hostsdat_test_support.h"
 #include "testing/support/case_name.h"
 #include "testing/support/directory_bytes.h"
 #include "testing/support/in_process_run.h"
 #include "testing/support/keys.h"
 #include "testing/support/temp_directory.h"
+#include "tests/tools/hostsdat_test_support.h"
 #include "tools/hostsdat/cp437_text.h"
 
 namespace {
 
-using test_support::PrintTo;
 using hostsdat_test::CommandResult;
 using hostsdat_test::run_tool;
+using test_support::PrintTo;
 
 std::string read_bytes(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -60,8 +60,8 @@ struct CommandCase {
     const char* name;
     std::vector<std::string> arguments;  // "{dir}" stands for a directory of fixtures
     int status;
-    const char* out;  // expected within standard output ("" for anything)
-    const char* err;  // expected within standard error ("" for anything)
+    const char* out = "";  // expected within standard output ("" for anything)
+    const char* err = "";  // expected within standard error ("" for anything)
 };
 
 class CommandLine : public testing::TestWithParam<CommandCase> {
@@ -96,125 +96,93 @@ TEST_P(CommandLine, EndsWithItsStatus) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CommandLine,
-    testing::Values(
-        CommandCase{.name = "NoArguments",
-                    .arguments = {},
-                    .status = 2,
-                    .out = "",
-                    .err = "a command is needed\nUsage: hostsdat build"},
-        CommandCase{.name = "UnknownCommand",
-                    .arguments = {"convert"},
-                    .status = 2,
-                    .out = "",
-                    .err = "unknown command convert"},
-        CommandCase{.name = "Help",
-                    .arguments = {"--help"},
-                    .status = 0,
-                    .out = "Source format",
-                    .err = ""},
-        CommandCase{.name = "HelpAfterACommand",
-                    .arguments = {"check", "--help"},
-                    .status = 0,
-                    .out = "[CODE]",
-                    .err = ""},
-        CommandCase{.name = "Version",
-                    .arguments = {"--version"},
-                    .status = 0,
-                    .out = "hostsdat " HOSTSDAT_EXPECTED_VERSION "\n",
-                    .err = ""},
-        CommandCase{.name = "BuildWithoutOutput",
-                    .arguments = {"build", "{dir}/good.txt"},
-                    .status = 2,
-                    .out = "",
-                    .err = "needs -o FILE"},
-        CommandCase{.name = "BuildOutputWithoutFile",
-                    .arguments = {"build", "{dir}/good.txt", "-o"},
-                    .status = 2,
-                    .out = "",
-                    .err = "-o needs a FILE"},
-        CommandCase{.name = "BuildTwoSources",
-                    .arguments = {"build", "a", "b", "-o", "c"},
-                    .status = 2,
-                    .out = "",
-                    .err = "one SOURCE"},
-        CommandCase{.name = "BuildUnknownOption",
-                    .arguments = {"build", "-x", "a", "-o", "c"},
-                    .status = 2,
-                    .out = "",
-                    .err = "unknown option -x"},
-        CommandCase{.name = "Build",
-                    .arguments = {"build", "-o", "{dir}/new.dat", "{dir}/good.txt"},
-                    .status = 0,
-                    .out = "",
-                    .err = ""},
-        CommandCase{.name = "BuildSourceAfterDoubleDash",
-                    .arguments = {"build", "-o", "{dir}/new.dat", "--", "{dir}/good.txt"},
-                    .status = 0,
-                    .out = "",
-                    .err = ""},
-        CommandCase{.name = "BuildFaultySource",
-                    .arguments = {"build", "{dir}/bad.txt", "-o", "{dir}/new.dat"},
-                    .status = 1,
-                    .out = "",
-                    .err = "/bad.txt:2:37: error: the info line is 36 characters long"},
-        CommandCase{.name = "BuildMissingSource",
-                    .arguments = {"build", "{dir}/absent.txt", "-o", "{dir}/new.dat"},
-                    .status = 1,
-                    .out = "",
-                    .err = "cannot open"},
-        CommandCase{.name = "ListExtraOperand",
-                    .arguments = {"list", "{dir}/good.dat", "x"},
-                    .status = 2,
-                    .out = "",
-                    .err = "one FILE"},
-        CommandCase{.name = "ListMissingFile",
-                    .arguments = {"list", "{dir}/absent.dat"},
-                    .status = 1,
-                    .out = "",
-                    .err = "cannot open"},
-        CommandCase{.name = "ListMalformed",
-                    .arguments = {"list", "{dir}/bad.dat"},
-                    .status = 0,
-                    .out = "# problem: the count is 2",
-                    .err = ""},
-        CommandCase{.name = "CheckWellFormed",
-                    .arguments = {"check", "{dir}/good.dat"},
-                    .status = 0,
-                    .out = "good.dat: well-formed, 1 target, count byte 1, 146 bytes\n",
-                    .err = ""},
-        CommandCase{.name = "CheckMalformed",
-                    .arguments = {"check", "{dir}/bad.dat"},
-                    .status = 1,
-                    .out = "problem: the count is 2 but the file holds only 1 record",
-                    .err = ""},
-        CommandCase{.name = "CheckFaultyTextSource",
-                    .arguments = {"check", "{dir}/bad.txt"},
-                    .status = 1,
-                    .out = "bad.txt: a text source, not a directory file; hostsdat build makes one",
-                    .err = ""},
-        CommandCase{.name = "ShowShortCode",
-                    .arguments = {"show", "{dir}/good.dat", "ABC"},
-                    .status = 2,
-                    .out = "",
-                    .err = "four characters"},
-        CommandCase{.name = "ShowCodeOutsideCodePage",
-                    .arguments = {"show", "{dir}/good.dat", "AB\u20ACD"},
-                    .status = 2,
-                    .out = "",
-                    .err = "four characters of code page 437"},
-        CommandCase{.name = "ShowMissingFile",
-                    .arguments = {"show", "{dir}/absent.dat", "ABCD"},
-                    .status = 1,
-                    .out = "",
-                    .err = "cannot open"},
-        CommandCase{.name = "Show",
-                    .arguments = {"show", "{dir}/good.dat", "abcd"},
-                    .status = 0,
-                    .out = "\u2502hello ",
-                    .err = ""}),
-    test_support::case_name<CommandCase>);
+const CommandCase command_cases[] = {
+    {.name = "NoArguments",
+     .arguments = {},
+     .status = 2,
+     .err = "a command is needed\nUsage: hostsdat build"},
+    {.name = "UnknownCommand",
+     .arguments = {"convert"},
+     .status = 2,
+     .err = "unknown command convert"},
+    {.name = "Help", .arguments = {"--help"}, .status = 0, .out = "Source format"},
+    {.name = "HelpAfterACommand", .arguments = {"check", "--help"}, .status = 0, .out = "[CODE]"},
+    {.name = "Version",
+     .arguments = {"--version"},
+     .status = 0,
+     .out = "hostsdat " HOSTSDAT_EXPECTED_VERSION "\n"},
+    {.name = "BuildWithoutOutput",
+     .arguments = {"build", "{dir}/good.txt"},
+     .status = 2,
+     .err = "needs -o FILE"},
+    {.name = "BuildOutputWithoutFile",
+     .arguments = {"build", "{dir}/good.txt", "-o"},
+     .status = 2,
+     .err = "-o needs a FILE"},
+    {.name = "BuildTwoSources",
+     .arguments = {"build", "a", "b", "-o", "c"},
+     .status = 2,
+     .err = "one SOURCE"},
+    {.name = "BuildUnknownOption",
+     .arguments = {"build", "-x", "a", "-o", "c"},
+     .status = 2,
+     .err = "unknown option -x"},
+    {.name = "Build", .arguments = {"build", "-o", "{dir}/new.dat", "{dir}/good.txt"}, .status = 0},
+    {.name = "BuildSourceAfterDoubleDash",
+     .arguments = {"build", "-o", "{dir}/new.dat", "--", "{dir}/good.txt"},
+     .status = 0},
+    {.name = "BuildFaultySource",
+     .arguments = {"build", "{dir}/bad.txt", "-o", "{dir}/new.dat"},
+     .status = 1,
+     .err = "/bad.txt:2:37: error: the info line is 36 characters long"},
+    {.name = "BuildMissingSource",
+     .arguments = {"build", "{dir}/absent.txt", "-o", "{dir}/new.dat"},
+     .status = 1,
+     .err = "cannot open"},
+    {.name = "ListExtraOperand",
+     .arguments = {"list", "{dir}/good.dat", "x"},
+     .status = 2,
+     .err = "one FILE"},
+    {.name = "ListMissingFile",
+     .arguments = {"list", "{dir}/absent.dat"},
+     .status = 1,
+     .err = "cannot open"},
+    {.name = "ListMalformed",
+     .arguments = {"list", "{dir}/bad.dat"},
+     .status = 0,
+     .out = "# problem: the count is 2"},
+    {.name = "CheckWellFormed",
+     .arguments = {"check", "{dir}/good.dat"},
+     .status = 0,
+     .out = "good.dat: well-formed, 1 target, count byte 1, 146 bytes\n"},
+    {.name = "CheckMalformed",
+     .arguments = {"check", "{dir}/bad.dat"},
+     .status = 1,
+     .out = "problem: the count is 2 but the file holds only 1 record"},
+    {.name = "CheckFaultyTextSource",
+     .arguments = {"check", "{dir}/bad.txt"},
+     .status = 1,
+     .out = "bad.txt: a text source, not a directory file; hostsdat build makes one"},
+    {.name = "ShowShortCode",
+     .arguments = {"show", "{dir}/good.dat", "ABC"},
+     .status = 2,
+     .err = "four characters"},
+    {.name = "ShowCodeOutsideCodePage",
+     .arguments = {"show", "{dir}/good.dat", "AB\u20ACD"},
+     .status = 2,
+     .err = "four characters of code page 437"},
+    {.name = "ShowMissingFile",
+     .arguments = {"show", "{dir}/absent.dat", "ABCD"},
+     .status = 1,
+     .err = "cannot open"},
+    {.name = "Show",
+     .arguments = {"show", "{dir}/good.dat", "abcd"},
+     .status = 0,
+     .out = "\u2502hello "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, testing::ValuesIn(command_cases),
+                         test_support::case_name<CommandCase>);
 
 // --- builds replace the output whole or not at all --------------------------------
 
@@ -313,19 +281,21 @@ TEST_P(RoundTrip, BuildListBuildGivesTheSameBytes) {
     EXPECT_EQ(read_bytes(second), read_bytes(first)) << listing.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, RoundTrip,
-    testing::Values(RoundTripCase{"Sample", sample_source},
-                    RoundTripCase{"ThirteenTargetsWithFiller",
-                                  [] { return hostsdat_test::numbered_source(13); }},
-                    RoundTripCase{
-                        "GlyphsBlanksAndEmptyLines",
-                        [] {
-                            return "[a b ]\n|   \u263A leading blanks kept\n|\n|trailing   \n"
-                                   "[\u00C9t\u00E9!]\n|\u2554\u2550\u2557 \u00BD \u03C0 \u2302\n"
-                                   "|\u2022 a bell glyph\n[ \u2591\u2592 ]\n";
-                        }}),
-    test_support::case_name<RoundTripCase>);
+const RoundTripCase round_trip_cases[] = {
+    {.name = "Sample", .source = sample_source},
+    {.name = "ThirteenTargetsWithFiller",
+     .source = [] { return hostsdat_test::numbered_source(13); }},
+    {.name = "GlyphsBlanksAndEmptyLines",
+     .source =
+         [] {
+             return "[a b ]\n|   \u263A leading blanks kept\n|\n|trailing   \n"
+                    "[\u00C9t\u00E9!]\n|\u2554\u2550\u2557 \u00BD \u03C0 \u2302\n"
+                    "|\u2022 a bell glyph\n[ \u2591\u2592 ]\n";
+         }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sources, RoundTrip, testing::ValuesIn(round_trip_cases),
+                         test_support::case_name<RoundTripCase>);
 
 TEST(Listing, ShowsRecordsBeyondTheCountCommentedOut) {
     test_support::TempDirectory files;
@@ -406,42 +376,45 @@ std::string sample_directory() {
 
 const std::string full_line(35, '=');
 
-INSTANTIATE_TEST_SUITE_P(
-    Directories, ShowPanel,
-    testing::Values(
-        PanelCase{"SampleCodeStoredInLowerCase", sample_directory, "ORCA"},
-        PanelCase{"SampleTargetWithThreeLines", sample_directory, "aura"},
-        PanelCase{"UnknownCodeAsTyped", sample_directory, "zq9\x82"},
-        PanelCase{"LaterMatchDrawsOverEarlier",
-                  [] {
-                      return test_support::directory(
-                          2, {test_support::record("ABCD",
-                                                   {full_line, full_line, full_line, full_line}),
-                              test_support::record("abcd", {"short", "er", "", "lines"},
-                                                   test_support::Padding::nuls)});
-                  },
-                  "AbCd"},
-        PanelCase{"LineFeedEndingTheLastLine",
-                  [] {
-                      return test_support::directory(
-                          1, {test_support::record("ABCD", {full_line, full_line, full_line,
-                                                            std::string(34, '-') + "\n"})});
-                  },
-                  "ABCD"},
-        PanelCase{"CountLargerThanTheRecords",
-                  [] {
-                      return test_support::directory(
-                          3, {test_support::record("ABCD", {"one", "two", "three", "four"})});
-                  },
-                  "abcd"},
-        PanelCase{"BellAndBackspaceInTheLines",
-                  [] {
-                      return test_support::directory(
-                          1,
-                          {test_support::record("ABCD", {"one", "two", "three\x07", "f\x08our"})});
-                  },
-                  "ABCD"}),
-    test_support::case_name<PanelCase>);
+const PanelCase panel_cases[] = {
+    {.name = "SampleCodeStoredInLowerCase", .directory = sample_directory, .code = "ORCA"},
+    {.name = "SampleTargetWithThreeLines", .directory = sample_directory, .code = "aura"},
+    {.name = "UnknownCodeAsTyped", .directory = sample_directory, .code = "zq9\x82"},
+    {.name = "LaterMatchDrawsOverEarlier",
+     .directory =
+         [] {
+             return test_support::directory(
+                 2, {test_support::record("ABCD", {full_line, full_line, full_line, full_line}),
+                     test_support::record("abcd", {"short", "er", "", "lines"},
+                                          test_support::Padding::nuls)});
+         },
+     .code = "AbCd"},
+    {.name = "LineFeedEndingTheLastLine",
+     .directory =
+         [] {
+             return test_support::directory(
+                 1, {test_support::record(
+                        "ABCD", {full_line, full_line, full_line, std::string(34, '-') + "\n"})});
+         },
+     .code = "ABCD"},
+    {.name = "CountLargerThanTheRecords",
+     .directory =
+         [] {
+             return test_support::directory(
+                 3, {test_support::record("ABCD", {"one", "two", "three", "four"})});
+         },
+     .code = "abcd"},
+    {.name = "BellAndBackspaceInTheLines",
+     .directory =
+         [] {
+             return test_support::directory(
+                 1, {test_support::record("ABCD", {"one", "two", "three\x07", "f\x08our"})});
+         },
+     .code = "ABCD"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Directories, ShowPanel, testing::ValuesIn(panel_cases),
+                         test_support::case_name<PanelCase>);
 
 TEST(ShowPanel, PrintsThePanelRowsAsUtf8Text) {
     test_support::TempDirectory files;

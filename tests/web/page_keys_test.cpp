@@ -16,6 +16,7 @@ namespace {
 using test_support::PrintTo;
 using namespace platform::page_keys;
 using console::ext;
+using console::KeyEvent;
 
 std::uint16_t virtual_key_named(const std::string& name) {
     for (const NamedKey& key : named_keys())
@@ -26,135 +27,72 @@ std::uint16_t virtual_key_named(const std::string& name) {
 
 struct PressCase {
     const char* name;
-    const char* key_name;  // as a browser names it
-    std::uint32_t modifiers;
-    char32_t typed;
-    std::optional<int> value;  // what the program's key read makes of it
+    const char* key;  // as a browser names it
+    std::uint32_t modifiers = 0;
+    char32_t typed = 0;                       // 0: the key types no character
+    std::optional<int> value = std::nullopt;  // what the program's key read makes of it
 };
 
 class KeyPress : public testing::TestWithParam<PressCase> {};
 
 TEST_P(KeyPress, ReadsAsTheKeyTableSays) {
     const PressCase& c = GetParam();
-    const console::KeyEvent event = key_press(virtual_key_named(c.key_name), c.modifiers, c.typed);
+    const console::KeyEvent event = key_press(virtual_key_named(c.key), c.modifiers, c.typed);
     EXPECT_EQ(console::read_value_of(event), c.value);
     EXPECT_EQ(console::counts_as_waiting_key(event), c.value.has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeyPress,
-    testing::Values(
-        PressCase{
-            .name = "Letter", .key_name = "KeyA", .modifiers = 0, .typed = U'a', .value = 'a'},
-        PressCase{.name = "ShiftedLetter",
-                  .key_name = "KeyA",
-                  .modifiers = page_shift,
-                  .typed = U'A',
-                  .value = 'A'},
-        PressCase{.name = "CtrlCIsAKey",
-                  .key_name = "KeyC",
-                  .modifiers = page_ctrl,
-                  .typed = U'c',
-                  .value = 3},
-        PressCase{.name = "AltLetterAsTheTableSays",
-                  .key_name = "KeyA",
-                  .modifiers = page_alt,
-                  .typed = U'a',
-                  .value = ext(30)},
-        PressCase{.name = "AltGrTypesItsCharacter",
-                  .key_name = "KeyQ",
-                  .modifiers = page_alt_graph,
-                  .typed = U'@',
-                  .value = '@'},
-        PressCase{.name = "ShiftedDigit",
-                  .key_name = "Digit1",
-                  .modifiers = page_shift,
-                  .typed = U'!',
-                  .value = '!'},
-        PressCase{.name = "CtrlDigitWithoutValue",
-                  .key_name = "Digit1",
-                  .modifiers = page_ctrl,
-                  .typed = U'1',
-                  .value = std::nullopt},
-        PressCase{.name = "Enter", .key_name = "Enter", .modifiers = 0, .typed = 0, .value = 13},
-        PressCase{.name = "KeypadEnter",
-                  .key_name = "NumpadEnter",
-                  .modifiers = 0,
-                  .typed = 0,
-                  .value = 13},
-        PressCase{.name = "CtrlEnter",
-                  .key_name = "Enter",
-                  .modifiers = page_ctrl,
-                  .typed = 0,
-                  .value = 10},
-        PressCase{.name = "Escape", .key_name = "Escape", .modifiers = 0, .typed = 0, .value = 27},
-        PressCase{
-            .name = "Backspace", .key_name = "Backspace", .modifiers = 0, .typed = 0, .value = 8},
-        PressCase{.name = "CtrlBackspace",
-                  .key_name = "Backspace",
-                  .modifiers = page_ctrl,
-                  .typed = 0,
-                  .value = 127},
-        PressCase{.name = "Tab", .key_name = "Tab", .modifiers = 0, .typed = 0, .value = 9},
-        PressCase{.name = "ShiftTab",
-                  .key_name = "Tab",
-                  .modifiers = page_shift,
-                  .typed = 0,
-                  .value = ext(15)},
-        PressCase{
-            .name = "Space", .key_name = "Space", .modifiers = 0, .typed = U' ', .value = ' '},
-        PressCase{.name = "CtrlSpace",
-                  .key_name = "Space",
-                  .modifiers = page_ctrl,
-                  .typed = U' ',
-                  .value = ext(3)},
-        PressCase{
-            .name = "UpArrow", .key_name = "ArrowUp", .modifiers = 0, .typed = 0, .value = ext(72)},
-        PressCase{.name = "CtrlLeftArrow",
-                  .key_name = "ArrowLeft",
-                  .modifiers = page_ctrl,
-                  .typed = 0,
-                  .value = ext(115)},
-        PressCase{.name = "Home", .key_name = "Home", .modifiers = 0, .typed = 0, .value = ext(71)},
-        PressCase{.name = "End", .key_name = "End", .modifiers = 0, .typed = 0, .value = ext(79)},
-        PressCase{
-            .name = "Insert", .key_name = "Insert", .modifiers = 0, .typed = 0, .value = ext(82)},
-        PressCase{
-            .name = "Delete", .key_name = "Delete", .modifiers = 0, .typed = 0, .value = ext(83)},
-        PressCase{
-            .name = "PageUp", .key_name = "PageUp", .modifiers = 0, .typed = 0, .value = ext(73)},
-        PressCase{.name = "PageDown",
-                  .key_name = "PageDown",
-                  .modifiers = 0,
-                  .typed = 0,
-                  .value = ext(81)},
-        PressCase{.name = "F1", .key_name = "F1", .modifiers = 0, .typed = 0, .value = ext(59)},
-        PressCase{.name = "ShiftF5",
-                  .key_name = "F5",
-                  .modifiers = page_shift,
-                  .typed = 0,
-                  .value = ext(88)},
-        PressCase{.name = "CtrlF12",
-                  .key_name = "F12",
-                  .modifiers = page_ctrl,
-                  .typed = 0,
-                  .value = ext(138)},
-        PressCase{.name = "KeypadDigitWithNumLock",
-                  .key_name = "Numpad7",
-                  .modifiers = page_num_lock,
-                  .typed = U'7',
-                  .value = '7'},
-        PressCase{.name = "KeypadWithoutNumLockIsItsArrow",
-                  .key_name = "ArrowUp",
-                  .modifiers = 0,
-                  .typed = 0,
-                  .value = ext(72)},
-        PressCase{.name = "CharacterBeyondAscii",
-                  .key_name = "KeyE",
-                  .modifiers = 0,
-                  .typed = U'\u00e9',
-                  .value = static_cast<std::int8_t>(0x82)}),
-    test_support::case_name<PressCase>);
+// é, which code page 437 holds at 0x82, as the program's signed key read gives it.
+constexpr int e_acute_read = static_cast<std::int8_t>(0x82);
+
+const PressCase press_cases[] = {
+    {.name = "Letter", .key = "KeyA", .typed = U'a', .value = 'a'},
+    {.name = "ShiftedLetter", .key = "KeyA", .modifiers = page_shift, .typed = U'A', .value = 'A'},
+    {.name = "CtrlCIsAKey", .key = "KeyC", .modifiers = page_ctrl, .typed = U'c', .value = 3},
+    {.name = "AltLetterAsTheTableSays",
+     .key = "KeyA",
+     .modifiers = page_alt,
+     .typed = U'a',
+     .value = ext(30)},
+    {.name = "AltGrTypesItsCharacter",
+     .key = "KeyQ",
+     .modifiers = page_alt_graph,
+     .typed = U'@',
+     .value = '@'},
+    {.name = "ShiftedDigit", .key = "Digit1", .modifiers = page_shift, .typed = U'!', .value = '!'},
+    {.name = "CtrlDigitWithoutValue", .key = "Digit1", .modifiers = page_ctrl, .typed = U'1'},
+    {.name = "Enter", .key = "Enter", .value = 13},
+    {.name = "KeypadEnter", .key = "NumpadEnter", .value = 13},
+    {.name = "CtrlEnter", .key = "Enter", .modifiers = page_ctrl, .value = 10},
+    {.name = "Escape", .key = "Escape", .value = 27},
+    {.name = "Backspace", .key = "Backspace", .value = 8},
+    {.name = "CtrlBackspace", .key = "Backspace", .modifiers = page_ctrl, .value = 127},
+    {.name = "Tab", .key = "Tab", .value = 9},
+    {.name = "ShiftTab", .key = "Tab", .modifiers = page_shift, .value = ext(15)},
+    {.name = "Space", .key = "Space", .typed = U' ', .value = ' '},
+    {.name = "CtrlSpace", .key = "Space", .modifiers = page_ctrl, .typed = U' ', .value = ext(3)},
+    {.name = "UpArrow", .key = "ArrowUp", .value = ext(72)},
+    {.name = "CtrlLeftArrow", .key = "ArrowLeft", .modifiers = page_ctrl, .value = ext(115)},
+    {.name = "Home", .key = "Home", .value = ext(71)},
+    {.name = "End", .key = "End", .value = ext(79)},
+    {.name = "Insert", .key = "Insert", .value = ext(82)},
+    {.name = "Delete", .key = "Delete", .value = ext(83)},
+    {.name = "PageUp", .key = "PageUp", .value = ext(73)},
+    {.name = "PageDown", .key = "PageDown", .value = ext(81)},
+    {.name = "F1", .key = "F1", .value = ext(59)},
+    {.name = "ShiftF5", .key = "F5", .modifiers = page_shift, .value = ext(88)},
+    {.name = "CtrlF12", .key = "F12", .modifiers = page_ctrl, .value = ext(138)},
+    {.name = "KeypadDigitWithNumLock",
+     .key = "Numpad7",
+     .modifiers = page_num_lock,
+     .typed = U'7',
+     .value = '7'},
+    {.name = "KeypadWithoutNumLockIsItsArrow", .key = "ArrowUp", .value = ext(72)},
+    {.name = "CharacterBeyondAscii", .key = "KeyE", .typed = U'\u00e9', .value = e_acute_read},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyPress, testing::ValuesIn(press_cases),
+                         test_support::case_name<PressCase>);
 
 TEST(NamedKeys, NameEachKeyOnceAndOnlyKeysTheTableKnows) {
     std::set<std::string> names;
@@ -185,28 +123,28 @@ TEST_P(CharacterPress, ComesFromTheKeyThatTypesIt) {
     EXPECT_EQ(character_press(GetParam().character), GetParam().event);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CharacterPress,
-    testing::Values(
-        CharacterCase{
-            .name = "Letter", .character = U'x', .event = console::KeyEvent{true, 'X', 0, 'x'}},
-        CharacterCase{.name = "Capital",
-                      .character = U'X',
-                      .event = console::KeyEvent{true, 'X', console::shift_pressed, 'X'}},
-        CharacterCase{.name = "CarriageReturnIsEnter",
-                      .character = U'\r',
-                      .event = console::KeyEvent{true, console::vk_enter, 0, 13}},
-        CharacterCase{.name = "BeyondAsciiComesFromNoKey",
-                      .character = U'\u00e9',
-                      .event = console::KeyEvent{true, 0, 0, 0x82}},
-        CharacterCase{.name = "NotInTheCodePage", .character = U'\u20ac', .event = std::nullopt}),
-    test_support::case_name<CharacterCase>);
+const CharacterCase character_cases[] = {
+    {.name = "Letter", .character = U'x', .event = KeyEvent{.virtual_key = 'X', .character = 'x'}},
+    {.name = "Capital",
+     .character = U'X',
+     .event = KeyEvent{.virtual_key = 'X', .modifiers = console::shift_pressed, .character = 'X'}},
+    {.name = "CarriageReturnIsEnter",
+     .character = U'\r',
+     .event = KeyEvent{.virtual_key = console::vk_enter, .character = 13}},
+    {.name = "BeyondAsciiComesFromNoKey",
+     .character = U'\u00e9',
+     .event = KeyEvent{.character = 0x82}},
+    {.name = "NotInTheCodePage", .character = U'\u20ac', .event = std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CharacterPress, testing::ValuesIn(character_cases),
+                         test_support::case_name<CharacterCase>);
 
 struct BrowserCase {
     const char* name;
     BrowserKey key;
-    bool programs;             // whether the program sees the press at all
-    std::optional<int> value;  // what the program's key read makes of it
+    bool programs;                            // whether the program sees the press at all
+    std::optional<int> value = std::nullopt;  // what the program's key read makes of it
 };
 
 class BrowserKeyPress : public testing::TestWithParam<BrowserCase> {};
@@ -222,36 +160,74 @@ TEST_P(BrowserKeyPress, IsTheProgramsOrTheBrowsers) {
 
 constexpr std::uint32_t ctrl_alt = page_ctrl | page_alt;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BrowserKeyPress,
-    testing::Values(
-        BrowserCase{"Letter", {"KeyA", "a"}, true, 'a'},
-        BrowserCase{"ShiftedLetter", {"KeyA", "A", page_shift}, true, 'A'},
-        BrowserCase{"CtrlCIsTheProgramsKey", {"KeyC", "c", page_ctrl}, true, 3},
-        BrowserCase{"AltLetterAsTheTableSays", {"KeyA", "a", page_alt}, true, ext(30)},
-        BrowserCase{"KeyNamedByItsName", {"F5", "F5"}, true, ext(63)},
-        BrowserCase{"EnterTypesNoCharacterOfItsName", {"Enter", "Enter"}, true, 13},
-        BrowserCase{"AltGrIsAltGrAloneThoughCtrlAndAltCome",
-                    {"KeyQ", "@", page_alt_graph | ctrl_alt}, true, '@'},
-        BrowserCase{"KeypadWithoutNumLockIsTheKeyMarkedOnIt", {"Numpad8", "ArrowUp"}, true,
-                    ext(72)},
-        BrowserCase{"KeypadWithNumLockTypesItsDigit", {"Numpad8", "8", page_num_lock}, true, '8'},
-        BrowserCase{"KeyWithoutANameStillTypes", {"IntlBackslash", "<"}, true, '<'},
-        BrowserCase{"CharacterBeyondAsciiFromAnUnnamedKey", {"IntlRo", "\u00e9"}, true,
-                    static_cast<std::int8_t>(0x82)},
-        BrowserCase{"CharacterNotInTheCodePage", {"", "\u20ac"}, false, std::nullopt},
-        BrowserCase{"ModifierAlone", {"ShiftLeft", "Shift", page_shift}, false, std::nullopt},
-        BrowserCase{"DeadKey", {"Quote", "Dead"}, false, std::nullopt},
-        BrowserCase{"KeyBeingComposed", {"KeyA", "a", 0, true}, false, std::nullopt},
-        BrowserCase{"WithTheSystemsKey", {"KeyA", "a", page_meta}, false, std::nullopt},
-        BrowserCase{"CtrlShiftLetterIsTheBrowsers", {"KeyC", "C", page_ctrl | page_shift}, false,
-                    std::nullopt},
-        BrowserCase{"CtrlShiftDigitIsTheProgramsKey", {"Digit1", "!", page_ctrl | page_shift},
-                    true, std::nullopt}),
-    test_support::case_name<BrowserCase>);
+const BrowserCase browser_cases[] = {
+    {.name = "Letter", .key = {.code = "KeyA", .key = "a"}, .programs = true, .value = 'a'},
+    {.name = "ShiftedLetter",
+     .key = {.code = "KeyA", .key = "A", .modifiers = page_shift},
+     .programs = true,
+     .value = 'A'},
+    {.name = "CtrlCIsTheProgramsKey",
+     .key = {.code = "KeyC", .key = "c", .modifiers = page_ctrl},
+     .programs = true,
+     .value = 3},
+    {.name = "AltLetterAsTheTableSays",
+     .key = {.code = "KeyA", .key = "a", .modifiers = page_alt},
+     .programs = true,
+     .value = ext(30)},
+    {.name = "KeyNamedByItsName",
+     .key = {.code = "F5", .key = "F5"},
+     .programs = true,
+     .value = ext(63)},
+    {.name = "EnterTypesNoCharacterOfItsName",
+     .key = {.code = "Enter", .key = "Enter"},
+     .programs = true,
+     .value = 13},
+    {.name = "AltGrIsAltGrAloneThoughCtrlAndAltCome",
+     .key = {.code = "KeyQ", .key = "@", .modifiers = page_alt_graph | ctrl_alt},
+     .programs = true,
+     .value = '@'},
+    {.name = "KeypadWithoutNumLockIsTheKeyMarkedOnIt",
+     .key = {.code = "Numpad8", .key = "ArrowUp"},
+     .programs = true,
+     .value = ext(72)},
+    {.name = "KeypadWithNumLockTypesItsDigit",
+     .key = {.code = "Numpad8", .key = "8", .modifiers = page_num_lock},
+     .programs = true,
+     .value = '8'},
+    {.name = "KeyWithoutANameStillTypes",
+     .key = {.code = "IntlBackslash", .key = "<"},
+     .programs = true,
+     .value = '<'},
+    {.name = "CharacterBeyondAsciiFromAnUnnamedKey",
+     .key = {.code = "IntlRo", .key = "\u00e9"},
+     .programs = true,
+     .value = e_acute_read},
+    {.name = "CharacterNotInTheCodePage", .key = {.code = "", .key = "\u20ac"}, .programs = false},
+    {.name = "ModifierAlone",
+     .key = {.code = "ShiftLeft", .key = "Shift", .modifiers = page_shift},
+     .programs = false},
+    {.name = "DeadKey", .key = {.code = "Quote", .key = "Dead"}, .programs = false},
+    {.name = "KeyBeingComposed",
+     .key = {.code = "KeyA", .key = "a", .composing = true},
+     .programs = false},
+    {.name = "WithTheSystemsKey",
+     .key = {.code = "KeyA", .key = "a", .modifiers = page_meta},
+     .programs = false},
+    {.name = "CtrlShiftLetterIsTheBrowsers",
+     .key = {.code = "KeyC", .key = "C", .modifiers = page_ctrl | page_shift},
+     .programs = false},
+    {.name = "CtrlShiftDigitIsTheProgramsKey",
+     .key = {.code = "Digit1", .key = "!", .modifiers = page_ctrl | page_shift},
+     .programs = true,
+     .value = std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrowserKeyPress, testing::ValuesIn(browser_cases),
+                         test_support::case_name<BrowserCase>);
 
 console::KeyEvent letter(char byte) {
-    return console::KeyEvent{true, static_cast<std::uint16_t>(byte), 0, static_cast<std::uint8_t>(byte)};
+    return console::KeyEvent{.virtual_key = static_cast<std::uint16_t>(byte),
+                             .character = static_cast<std::uint8_t>(byte)};
 }
 
 std::string taken(KeyQueue& queue) {

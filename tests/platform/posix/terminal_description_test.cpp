@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "platform/posix/locale.h"
 #include "platform/posix/terminfo_capabilities.h"
@@ -16,6 +16,8 @@
 #include "testing/support/temp_directory.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 // An environment variable set (or unset) for one test, as it was afterwards.
 class ScopedVariable {
@@ -47,27 +49,26 @@ struct NameCase {
     bool utf8;
 };
 
-void PrintTo(const NameCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class LocaleName : public testing::TestWithParam<NameCase> {};
 
 TEST_P(LocaleName, SaysUtf8OnlyByItsCodeset) {
     EXPECT_EQ(platform::locale_name_says_utf8(GetParam().locale), GetParam().utf8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LocaleName,
-    testing::Values(NameCase{"LanguageAndCodeset", "en_GB.UTF-8", true},
-                    NameCase{"LowerCaseWithoutHyphen", "C.utf8", true},
-                    NameCase{"WithModifier", "de_DE.UTF-8@euro", true},
-                    NameCase{"OtherCodeset", "en_US.ISO-8859-1", false},
-                    NameCase{"ModifierNamingUtf8", "de_DE@utf8", false},
-                    NameCase{"NoCodeset", "en_US", false}, NameCase{"Posix", "POSIX", false},
-                    NameCase{"LongerCodeset", "en_US.UTF-88", false},
-                    NameCase{"Empty", "", false}),
-    test_support::case_name<NameCase>);
+const NameCase name_cases[] = {
+    {.name = "LanguageAndCodeset", .locale = "en_GB.UTF-8", .utf8 = true},
+    {.name = "LowerCaseWithoutHyphen", .locale = "C.utf8", .utf8 = true},
+    {.name = "WithModifier", .locale = "de_DE.UTF-8@euro", .utf8 = true},
+    {.name = "OtherCodeset", .locale = "en_US.ISO-8859-1", .utf8 = false},
+    {.name = "ModifierNamingUtf8", .locale = "de_DE@utf8", .utf8 = false},
+    {.name = "NoCodeset", .locale = "en_US", .utf8 = false},
+    {.name = "Posix", .locale = "POSIX", .utf8 = false},
+    {.name = "LongerCodeset", .locale = "en_US.UTF-88", .utf8 = false},
+    {.name = "Empty", .locale = "", .utf8 = false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LocaleName, testing::ValuesIn(name_cases),
+                         test_support::case_name<NameCase>);
 
 // The C library has no data for a locale of this name, anywhere.
 constexpr const char* missing_utf8_locale = "xx_NOWHERE.UTF-8";
@@ -88,12 +89,16 @@ TEST(LocaleUsesUtf8, TakesTheNameThatDecidesLcCtype) {
 struct NoticeCase {
     const char* name;
     const char* term;
-    const char* notice;
+    std::string notice;
 };
 
-void PrintTo(const NoticeCase& c, std::ostream* out) {
-    *out << c.name;
+// The notice for a name the terminfo database has no entry for, as the name is shown.
+std::string no_entry_for(std::string_view shown_term) {
+    return "decrypt: no terminfo entry for TERM=" + std::string(shown_term) +
+           "; used built-in ANSI entry\n";
 }
+
+const std::string term_not_set = "decrypt: TERM is not set; used built-in ANSI entry\n";
 
 class BuiltInNotice : public testing::TestWithParam<NoticeCase> {};
 
@@ -101,19 +106,20 @@ TEST_P(BuiltInNotice, IsOneLineThatShowsNoControlCharacters) {
     EXPECT_EQ(platform::built_in_notice(GetParam().term), GetParam().notice);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BuiltInNotice,
-    testing::Values(
-        NoticeCase{"Named", "xterm-256color",
-                   "decrypt: no terminfo entry for TERM=xterm-256color; used built-in ANSI entry\n"},
-        NoticeCase{"Unset", nullptr, "decrypt: TERM is not set; used built-in ANSI entry\n"},
-        NoticeCase{"Empty", "", "decrypt: TERM is not set; used built-in ANSI entry\n"},
-        NoticeCase{"ControlCharacters", "x\x1b[2J\ny\xc3\xa9",
-                   "decrypt: no terminfo entry for TERM=x?[2J?y??; used built-in ANSI entry\n"},
-        NoticeCase{"Long", "abcdefghijklmnopqrstuvwxyz0123456789",
-                   "decrypt: no terminfo entry for TERM=abcdefghijklmnopqrstuvwxyz012345...; "
-                   "used built-in ANSI entry\n"}),
-    test_support::case_name<NoticeCase>);
+const NoticeCase notice_cases[] = {
+    {.name = "Named", .term = "xterm-256color", .notice = no_entry_for("xterm-256color")},
+    {.name = "Unset", .term = nullptr, .notice = term_not_set},
+    {.name = "Empty", .term = "", .notice = term_not_set},
+    {.name = "ControlCharacters",
+     .term = "x\x1b[2J\ny\xc3\xa9",
+     .notice = no_entry_for("x?[2J?y??")},
+    {.name = "Long",
+     .term = "abcdefghijklmnopqrstuvwxyz0123456789",
+     .notice = no_entry_for("abcdefghijklmnopqrstuvwxyz012345...")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BuiltInNotice, testing::ValuesIn(notice_cases),
+                         test_support::case_name<NoticeCase>);
 
 // An entry that only a directory of the test's own holds, under a name no
 // system has.

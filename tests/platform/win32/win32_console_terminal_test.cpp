@@ -24,6 +24,7 @@ using console::CursorShape;
 using console::KeyEvent;
 using console::Position;
 using console::Screen;
+using test_support::PrintTo;
 
 HANDLE open_device(const char* name) {
     return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -106,8 +107,7 @@ protected:
         DWORD written = 0;
         FillConsoleOutputCharacterA(output_, static_cast<CHAR>(cell.glyph), width * height,
                                     COORD{0, 0}, &written);
-        FillConsoleOutputAttribute(output_, cell.attribute, width * height, COORD{0, 0},
-                                   &written);
+        FillConsoleOutputAttribute(output_, cell.attribute, width * height, COORD{0, 0}, &written);
     }
     void write_by_other_means(const std::string& text) {
         DWORD written = 0;
@@ -224,7 +224,6 @@ TEST_F(Win32Console, AScrollMovesTheRowsUpAndBlanksTheLastInItsAttribute) {
 struct DrawnCase {
     const char* name;
     std::vector<Position> drawn;
-    friend void PrintTo(const DrawnCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class DrawnCells : public Win32Console, public testing::WithParamInterface<DrawnCase> {};
@@ -244,22 +243,23 @@ TEST_P(DrawnCells, AreTheOnlyOnesWritten) {
     for (int row = 1; row <= height; ++row) {
         for (int column = 1; column <= width; ++column) {
             const Position position{column, row};
-            EXPECT_EQ(shown[(row - 1) * width + column - 1],
-                      screen.drawn(position) ? drawn : shell)
+            EXPECT_EQ(shown[(row - 1) * width + column - 1], screen.drawn(position) ? drawn : shell)
                 << where(position);
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, DrawnCells,
-    testing::Values(DrawnCase{"a_run_on_one_row", {{10, 5}, {11, 5}, {12, 5}, {13, 5}}},
-                    DrawnCase{"two_runs_with_a_gap", {{10, 5}, {11, 5}, {15, 5}, {16, 5}}},
-                    DrawnCase{"cells_on_rows_far_apart", {{3, 2}, {70, 20}}},
-                    DrawnCase{"a_drawn_rectangle",
-                              {{20, 10}, {21, 10}, {22, 10}, {20, 11}, {21, 11}, {22, 11}}},
-                    DrawnCase{"the_corners", {{1, 1}, {80, 1}, {1, 25}, {80, 25}}}),
-    test_support::case_name<DrawnCase>);
+const DrawnCase drawn_cases[] = {
+    {.name = "a_run_on_one_row", .drawn = {{10, 5}, {11, 5}, {12, 5}, {13, 5}}},
+    {.name = "two_runs_with_a_gap", .drawn = {{10, 5}, {11, 5}, {15, 5}, {16, 5}}},
+    {.name = "cells_on_rows_far_apart", .drawn = {{3, 2}, {70, 20}}},
+    {.name = "a_drawn_rectangle",
+     .drawn = {{20, 10}, {21, 10}, {22, 10}, {20, 11}, {21, 11}, {22, 11}}},
+    {.name = "the_corners", .drawn = {{1, 1}, {80, 1}, {1, 25}, {80, 25}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DrawnCells, testing::ValuesIn(drawn_cases),
+                         test_support::case_name<DrawnCase>);
 
 TEST_F(Win32Console, AFrameWithNothingNewLeavesOutputByOtherMeansWhereItLanded) {
     platform::Win32ConsoleTerminal terminal;
@@ -279,9 +279,9 @@ TEST_F(Win32Console, AFrameWithNothingNewLeavesOutputByOtherMeansWhereItLanded) 
 // A screen buffer can be far larger than the window: 255 by 255 cells once
 // its size is read in 8 bits, more than one write may carry.
 TEST_F(Win32Console, ALargeScreenBufferIsWrittenWhole) {
-    HANDLE large = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                             CONSOLE_TEXTMODE_BUFFER, nullptr);
+    HANDLE large =
+        CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
     ASSERT_NE(large, INVALID_HANDLE_VALUE);
     // The console's own buffer comes back however the test ends, for the tests after it.
     struct Restore {
@@ -344,7 +344,6 @@ struct UnplacedCase {
     std::string bytes;
     std::vector<std::pair<Position, char>> glyphs;
     Position cursor_after;
-    friend void PrintTo(const UnplacedCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class UnplacedText : public Win32Console, public testing::WithParamInterface<UnplacedCase> {};
@@ -363,22 +362,31 @@ TEST_P(UnplacedText, LandsAtTheConsolesCursorWhichFollowsAndKeepsTheShellsColour
     EXPECT_EQ(console_attribute() & 0xFF, 0x07);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, UnplacedText,
-    testing::Values(
-        UnplacedCase{"at_the_cursor", {5, 10}, "ERROR", {{{5, 10}, 'E'}, {{9, 10}, 'R'}}, {10, 10}},
-        UnplacedCase{"a_line_end", {5, 10}, "ab\r\ncd", {{{5, 10}, 'a'}, {{2, 11}, 'd'}}, {3, 11}},
-        UnplacedCase{"wrapping_at_the_edge",
-                     {78, 10},
-                     "wxyz",
-                     {{{78, 10}, 'w'}, {{80, 10}, 'y'}, {{1, 11}, 'z'}},
-                     {2, 11}},
-        UnplacedCase{"scrolling_at_the_bottom",
-                     {1, 25},
-                     "top\r\nnext",
-                     {{{1, 24}, 't'}, {{1, 25}, 'n'}},
-                     {5, 25}}),
-    test_support::case_name<UnplacedCase>);
+const UnplacedCase unplaced_cases[] = {
+    {.name = "at_the_cursor",
+     .start = {5, 10},
+     .bytes = "ERROR",
+     .glyphs = {{{5, 10}, 'E'}, {{9, 10}, 'R'}},
+     .cursor_after = {10, 10}},
+    {.name = "a_line_end",
+     .start = {5, 10},
+     .bytes = "ab\r\ncd",
+     .glyphs = {{{5, 10}, 'a'}, {{2, 11}, 'd'}},
+     .cursor_after = {3, 11}},
+    {.name = "wrapping_at_the_edge",
+     .start = {78, 10},
+     .bytes = "wxyz",
+     .glyphs = {{{78, 10}, 'w'}, {{80, 10}, 'y'}, {{1, 11}, 'z'}},
+     .cursor_after = {2, 11}},
+    {.name = "scrolling_at_the_bottom",
+     .start = {1, 25},
+     .bytes = "top\r\nnext",
+     .glyphs = {{{1, 24}, 't'}, {{1, 25}, 'n'}},
+     .cursor_after = {5, 25}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, UnplacedText, testing::ValuesIn(unplaced_cases),
+                         test_support::case_name<UnplacedCase>);
 
 TEST_F(Win32Console, UnplacedTextGoesOnFromOutputByOtherMeans) {
     place_console_cursor({1, 7});
@@ -429,7 +437,6 @@ struct LookCase {
     const char* name;
     std::function<void(platform::Win32ConsoleTerminal&)> look;
     std::vector<KeyEvent> then_waiting;
-    friend void PrintTo(const LookCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class KeysTyped : public Win32Console, public testing::WithParamInterface<LookCase> {};
@@ -445,27 +452,32 @@ TEST_P(KeysTyped, AreSeenFromTheNextFrameOrWait) {
     EXPECT_EQ(events_of(terminal.waiting_events()), GetParam().then_waiting);
 }
 
-const KeyEvent typed_a{true, vk_a, 0, 'a'};
-const KeyEvent typed_f1{true, vk_f1, 0, 0};
+const KeyEvent typed_a{.virtual_key = vk_a, .character = 'a'};
+const KeyEvent typed_f1{.virtual_key = vk_f1};
 
-INSTANTIATE_TEST_SUITE_P(
-    Looks, KeysTyped,
-    testing::Values(
-        LookCase{"frame",
-                 [](platform::Win32ConsoleTerminal& subject) { subject.present(Screen(width, height)); },
-                 {typed_a, typed_f1}},
-        LookCase{"pause", [](platform::Win32ConsoleTerminal& subject) { subject.sleep_milliseconds(1); },
-                 {typed_a, typed_f1}},
-        LookCase{"pace_wait",
-                 [](platform::Win32ConsoleTerminal& subject) { subject.wait_for_input(1'000'000); },
-                 {typed_a, typed_f1}},
-        LookCase{"read",
-                 [](platform::Win32ConsoleTerminal& subject) {
-                     KeyEvent read;
-                     subject.read_event(read);
-                 },
-                 {typed_f1}}),
-    test_support::case_name<LookCase>);
+void look_by_frame(platform::Win32ConsoleTerminal& subject) {
+    subject.present(Screen(width, height));
+}
+void look_by_pause(platform::Win32ConsoleTerminal& subject) {
+    subject.sleep_milliseconds(1);
+}
+void look_by_pace_wait(platform::Win32ConsoleTerminal& subject) {
+    subject.wait_for_input(1'000'000);
+}
+void look_by_read(platform::Win32ConsoleTerminal& subject) {
+    KeyEvent read;
+    subject.read_event(read);
+}
+
+const LookCase look_cases[] = {
+    {.name = "frame", .look = look_by_frame, .then_waiting = {typed_a, typed_f1}},
+    {.name = "pause", .look = look_by_pause, .then_waiting = {typed_a, typed_f1}},
+    {.name = "pace_wait", .look = look_by_pace_wait, .then_waiting = {typed_a, typed_f1}},
+    {.name = "read", .look = look_by_read, .then_waiting = {typed_f1}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Looks, KeysTyped, testing::ValuesIn(look_cases),
+                         test_support::case_name<LookCase>);
 
 TEST_F(Win32Console, KeyEventsKeepControlKeyStateAndTheCharacterByte) {
     platform::Win32ConsoleTerminal terminal;
@@ -481,12 +493,10 @@ TEST_F(Win32Console, KeyEventsKeepControlKeyStateAndTheCharacterByte) {
 // --- The cursor shape goes through standard output ---
 
 struct ShapeCase {
+    const char* name;
     CursorShape shape;
     DWORD size;
     bool visible;
-    friend void PrintTo(const ShapeCase& c, std::ostream* out) {
-        *out << "shape " << static_cast<int>(c.shape);
-    }
 };
 
 class CursorShapes : public Win32Console, public testing::WithParamInterface<ShapeCase> {
@@ -541,10 +551,14 @@ TEST_P(CursorShapes, StayWhenStandardOutputIsNotTheConsole) {
     CloseHandle(null_device);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, CursorShapes,
-                         testing::Values(ShapeCase{CursorShape::hidden, 1, false},
-                                         ShapeCase{CursorShape::solid, 100, true},
-                                         ShapeCase{CursorShape::normal, 25, true}));
+const ShapeCase shape_cases[] = {
+    {.name = "hidden", .shape = CursorShape::hidden, .size = 1, .visible = false},
+    {.name = "solid", .shape = CursorShape::solid, .size = 100, .visible = true},
+    {.name = "normal", .shape = CursorShape::normal, .size = 25, .visible = true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CursorShapes, testing::ValuesIn(shape_cases),
+                         test_support::case_name<ShapeCase>);
 
 // --- The shared console rules over the real console ---
 
