@@ -127,7 +127,8 @@ using InfoRows = std::array<std::u32string, 4>;
 // A row between the borders whose text the panel pads with blanks up to the right
 // border.
 std::u32string closed(std::u32string_view text) {
-    return U"│" + std::u32string(text) + std::u32string(35 - text.size(), U' ') + U"│";
+    const std::size_t width = Box::right_column - Box::left_column - 1;
+    return U"│" + std::u32string(text) + std::u32string(width - text.size(), U' ') + U"│";
 }
 
 struct FoundCase {
